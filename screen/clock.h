@@ -1,0 +1,10 @@
+// Time: the millisecond clock and the wait of an animation step.
+#pragma once
+
+#include <cstdint>
+
+// Elapsed milliseconds since the start (monotonic).
+int64_t millisecond_clock();
+// Waits s seconds in 9 ms steps with a run-control check between them;
+// error 5 outside 0 to 2147483.647.
+void delay_seconds(double s);

@@ -1,0 +1,65 @@
+// The headless runtime: runs a routine on its program thread exactly as the
+// program does, without a window, on a virtual clock.
+//
+// Every sleep of the program thread advances the virtual clock at once;
+// scripted key presses are posted when the clock reaches their time; the
+// housekeeping turns (end and close requests, the shutdown, optionally the
+// frame turns) run inside those sleeps, every 16 virtual milliseconds. The
+// program thread is the only thread that touches the runtime, so a run is
+// deterministic. Message boxes are recorded and answered from a script.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "keys.h"
+#include "platform.h"
+#include "runtime.h"
+
+struct ScriptedKey {
+    int64_t at_ms = 0;
+    KeyEvent event;
+};
+
+struct HeadlessOptions {
+    std::vector<ScriptedKey> keys;
+    // Answers to yes/no boxes, in order; yes once the list is used up.
+    std::vector<BoxAnswer> box_answers;
+    // The window is "closed" (close_request_flag) at this virtual time;
+    // -1: never, beyond time_limit_ms.
+    int64_t close_at_ms = -1;
+    // Safety net: the window is closed at this virtual time.
+    int64_t time_limit_ms = 24LL * 3600 * 1000;
+    // Build frames on the frame turns (presentation tests).
+    bool build_frames = false;
+    // A yield (key poll without sleep) costs this much virtual time, in
+    // microseconds, so that a polling loop sees time pass.
+    int64_t yield_cost_us = 50;
+    // Keep at most this many box records (a run may show millions).
+    size_t max_recorded_boxes = 10000;
+};
+
+struct HeadlessResult {
+    bool ended = false;          // the process would have ended
+    int exit_code = -1;
+    int64_t end_time_ms = 0;     // virtual time at the end
+    std::vector<MessageBoxRequest> boxes;   // the first max_recorded_boxes
+    size_t box_count = 0;
+    bool end_requested = false;  // end_requested_flag at the end
+    bool close_requested = false;
+};
+
+// Runs the routine to its end (or the time limit). The page, the window
+// title and the other runtime state stay readable until the next run.
+HeadlessResult run_headless(ProgramEntry program, const HeadlessOptions& options);
+
+// Key events for typed text: each byte becomes one key press; '\r' Enter,
+// '\b' Backspace, '+' with Shift, 'A'-'Z' with Shift. Pressed `gap_ms`
+// apart from `start_ms` on.
+std::vector<ScriptedKey> typed_keys(std::string_view text, int64_t start_ms, int64_t gap_ms = 20);
+ScriptedKey special_key(int64_t at_ms, Key key, bool shift = false, bool ctrl = false, bool alt = false);
+
+// Virtual time of the run in progress (for tests of waits).
+int64_t headless_now_ms();

@@ -1,0 +1,4 @@
+// Pending: being written.
+#include "presentation.h"
+void frame_turn() {}
+void presentation_reset() {}

@@ -1,0 +1,83 @@
+// Run control: run-time errors, the statement check, parking the program
+// thread.
+#include "run_control.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform.h"
+
+std::atomic<uint32_t> pending_error{0};
+std::atomic<uint32_t> event_pending_flag{0};
+std::atomic<uint8_t> pause_flag{0};
+std::atomic<uint8_t> end_requested_flag{0};
+std::atomic<uint32_t> close_request_flag{0};
+std::atomic<uint8_t> exit_requested_flag{0};
+std::atomic<uint32_t> stop_mask{0};
+
+const char* error_message(int32_t code)
+{
+    switch (code) {
+    case error_illegal_function_call: return "Illegal function call";
+    case error_overflow: return "Overflow";
+    case error_subscript_out_of_range: return "Subscript out of range";
+    default: return "Unprintable error";
+    }
+}
+
+void raise_error(int32_t code)
+{
+    if (pending_error.load() != 0) return;   // the first error of a statement wins
+    if (code < 1) code = error_illegal_function_call;
+    pending_error.store(static_cast<uint32_t>(code));
+    event_pending_flag.store(1);
+}
+
+void format_error_box(int32_t code, int32_t line, char* title, int title_size,
+                      char* text, int text_size)
+{
+    std::snprintf(title, static_cast<size_t>(title_size), "Unhandled Error #%d", code);
+    std::snprintf(text, static_cast<size_t>(text_size), "Line:%d\n%s\nContinue?", line,
+                  error_message(code));
+}
+
+void line_event_check(int32_t line)
+{
+    // Clearing the flag first: a request that arrives during the check sets
+    // it again and is seen at the next statement.
+    event_pending_flag.store(0);
+    while ((pause_flag.load() & 1) != 0 || exit_requested_flag.load() != 0) {
+        if (exit_requested_flag.load() != 0) halt_program_thread();
+        runtime_sleep_ms(10);
+    }
+    const uint32_t code = pending_error.load();
+    if (code == 0) return;
+    char title[64];
+    char text[160];
+    format_error_box(static_cast<int32_t>(code), line, title, sizeof title, text, sizeof text);
+    const BoxAnswer answer = platform().message_box({title, text, BoxButtons::yes_no});
+    if (answer == BoxAnswer::no) {
+        end_requested_flag.store(1);
+        halt_program_thread();
+    }
+    pending_error.store(0);
+}
+
+void halt_program_thread()
+{
+    stop_mask.fetch_or(1);
+    while (exit_requested_flag.load() == 0) runtime_sleep_ms(16);
+    platform().park_forever();
+    std::abort();   // park_forever never returns
+}
+
+void run_control_reset()
+{
+    pending_error.store(0);
+    event_pending_flag.store(0);
+    pause_flag.store(0);
+    end_requested_flag.store(0);
+    close_request_flag.store(0);
+    exit_requested_flag.store(0);
+    stop_mask.store(0);
+}

@@ -1,0 +1,103 @@
+// The process: set-up, the program thread, the housekeeping thread and the
+// shutdown.
+//
+// Start: runtime_main sets the runtime up, starts the program thread (the
+// routine's first statements run while the window is still being made),
+// then the housekeeping thread, then makes the window and runs its event
+// loop on the main thread. The event-timer thread of the original design
+// serves timed events, of which this program has none, so it is left out and
+// the shutdown waits for the program thread alone.
+//
+// Stop: an end request (closing key, No in the error box, Ctrl+Break) or a
+// close request (the close box) is seen by the housekeeping thread within
+// one turn; it sets exit_requested_flag, waits until the program thread has
+// parked and ends the process with exit code 0.
+#include "runtime.h"
+
+#include <atomic>
+#include <thread>
+
+#include "keys.h"
+#include "page.h"
+#include "platform.h"
+#include "presentation.h"
+#include "run_control.h"
+#include "text_values.h"
+#include "window.h"
+#include "conversions.h"
+
+namespace {
+std::atomic<bool> process_ended{false};
+std::atomic<int> process_exit_code{-1};
+}  // namespace
+
+void runtime_setup()
+{
+    run_control_reset();
+    variable_storage_reset();
+    text_values_reset();
+    page_reset();
+    keys_reset();
+    window_state_reset();
+    presentation_reset();
+    process_ended.store(false);
+    process_exit_code.store(-1);
+}
+
+void program_thread_entry(ProgramEntry program)
+{
+    try {
+        program();
+    } catch (const ProgramThreadParked&) {
+        // A test platform unwinds the parked thread; the real one never does.
+    }
+}
+
+void begin_shutdown()
+{
+    exit_requested_flag.store(1);
+    event_pending_flag.store(1);
+}
+
+namespace {
+
+void shutdown()
+{
+    begin_shutdown();
+    while ((stop_mask.load() & 1) == 0) runtime_sleep_ms(16);
+    process_exit_code.store(0);
+    process_ended.store(true);
+    platform().end_process(0);
+}
+
+}  // namespace
+
+void system_thread_loop()
+{
+    for (unsigned turn = 0;; ++turn) {
+        if (close_request_flag.load() != 0) break;
+        runtime_sleep_ms(15);
+        runtime_sleep_ms(1);
+        if (end_requested_flag.load() != 0) break;
+        if (turn % 2 == 0) frame_turn();
+    }
+    shutdown();
+}
+
+int runtime_main(int argc, char** argv, ProgramEntry program, const WindowHooks& hooks)
+{
+    runtime_setup();
+    std::thread program_thread(program_thread_entry, program);
+    std::thread system_thread(system_thread_loop);
+    if (hooks.run_window != nullptr) {
+        const int code = hooks.run_window(argc, argv);   // returns only on failure
+        platform().end_process(code);
+        program_thread.detach();
+        system_thread.detach();
+        return code;
+    }
+    // No window: the main thread waits for the shutdown.
+    system_thread.join();
+    program_thread.join();
+    return process_exit_code.load();
+}

@@ -1,0 +1,56 @@
+// The window's title and scaling mode as the routine sets them. The window
+// layer picks the title up through window_title_generation: it compares the
+// generation it last applied with the current one on every redraw and right
+// after it has made the window, so a title set while the window is being
+// made is not lost and the last title set always wins.
+#include <atomic>
+#include <mutex>
+
+#include "run_control.h"
+#include "window.h"
+#include "window_internal.h"
+
+namespace {
+std::mutex title_mutex;
+std::string title_text;
+std::atomic<int32_t> scaling_mode{0};
+}  // namespace
+
+std::atomic<uint32_t> window_title_generation{0};
+
+void set_window_title(const Text* title)
+{
+    if (error_pending()) return;
+    {
+        std::lock_guard<std::mutex> lock(title_mutex);
+        title_text = title != nullptr ? title->bytes : std::string();
+        // A C string for the window system: the title ends at a zero byte.
+        const size_t nul = title_text.find('\0');
+        if (nul != std::string::npos) title_text.resize(nul);
+    }
+    window_title_generation.fetch_add(1);
+}
+
+void set_window_scaling(int32_t resize_mode, int32_t mode)
+{
+    (void)resize_mode;   // 0: the user's right to resize is left as it is
+    scaling_mode.store(mode);
+}
+
+std::string window_title()
+{
+    std::lock_guard<std::mutex> lock(title_mutex);
+    return title_text;
+}
+
+int32_t window_scaling_mode() { return scaling_mode.load(); }
+
+void window_state_reset()
+{
+    {
+        std::lock_guard<std::mutex> lock(title_mutex);
+        title_text.clear();
+    }
+    window_title_generation.store(0);
+    scaling_mode.store(0);
+}
