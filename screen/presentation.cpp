@@ -2,3 +2,4 @@
 #include "presentation.h"
 void frame_turn() {}
 void presentation_reset() {}
+void presentation_alt_enter() {}

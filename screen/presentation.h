@@ -6,4 +6,8 @@
 // frame when the page or its palette changed, or a rebuild is forced.
 void frame_turn();
 
+// Alt+Enter (main thread, from post_key_down): steps the presentation mode
+// and full-screen smoothing, forces a rebuild.
+void presentation_alt_enter();
+
 void presentation_reset();
