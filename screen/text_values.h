@@ -37,5 +37,7 @@ size_t temp_string_mark();
 int64_t release_temp_strings(size_t mark, int64_t value);
 // Number of temporaries alive (tests).
 size_t temp_string_count();
+// Number of texts alive, temporary or not (tests).
+size_t text_count();
 // Releases everything (start of a run).
 void text_values_reset();

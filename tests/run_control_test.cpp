@@ -116,8 +116,10 @@ TEST(StatementCheck, PauseHoldsUntilTheNextKey)
     options.keys.insert(options.keys.end(), k.begin(), k.end());
     HeadlessResult r = run_headless(wait_for_pause, options);
     EXPECT_FALSE(r.ended);
-    // Held from about 100 ms to 5000 ms, then the rest of its second.
-    EXPECT_GE(reached.load(), 5000 + 900);
+    // Without the pause the loop would end at 1000 ms; held from about 100 ms
+    // until the key at 5000 ms, it ends right after it.
+    EXPECT_GE(reached.load(), 5000);
+    EXPECT_LT(reached.load(), 5100);
 }
 
 // An exit request parks the program thread at its next statement check.
