@@ -1,0 +1,27 @@
+# End-to-end tests under a private X server: every tests/xvfb/*_e2e.sh runs
+# through run_under_xvfb.sh (Xvfb + evilwm) as a CTest test labelled "xvfb".
+# The scripts find the programs in the environment:
+#   WAVE_WINDING      the program
+#   XDRIVER           the X test driver (tools/xdriver)
+#   MESSAGE_BOX_DEMO  shows message boxes and prints the answers
+
+add_executable(message_box_demo ${CMAKE_CURRENT_LIST_DIR}/message_box_demo.cpp)
+target_link_libraries(message_box_demo PRIVATE screen)
+
+find_program(XVFB_PROGRAM Xvfb)
+find_program(EVILWM_PROGRAM evilwm)
+if(NOT XVFB_PROGRAM OR NOT EVILWM_PROGRAM OR NOT EXISTS ${CMAKE_SOURCE_DIR}/tools/xdriver/CMakeLists.txt)
+  message(STATUS "Xvfb, evilwm or xdriver missing: no end-to-end tests (Debian: apt-get install xvfb evilwm)")
+  return()
+endif()
+
+file(GLOB XVFB_TEST_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_e2e.sh)
+foreach(script ${XVFB_TEST_SCRIPTS})
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME xvfb_${name}
+           COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_under_xvfb.sh sh ${script})
+  set_tests_properties(xvfb_${name} PROPERTIES
+    LABELS xvfb
+    TIMEOUT 120
+    ENVIRONMENT "XVFB=${XVFB_PROGRAM};EVILWM=${EVILWM_PROGRAM};WAVE_WINDING=$<TARGET_FILE:wave_winding>;XDRIVER=$<TARGET_FILE:xdriver>;MESSAGE_BOX_DEMO=$<TARGET_FILE:message_box_demo>")
+endforeach()
