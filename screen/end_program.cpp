@@ -1,8 +1,56 @@
-// Pending: being written.
+// END: the closing prompt on the last text row, one key, then the end of the
+// program.
+//
+// Keys typed before the prompt appeared are thrown away, so that the prompt
+// always waits for a key typed after it. The key wait polls every 100 ms and
+// parks at once when the window has been closed meanwhile.
 #include "end_program.h"
+
+#include "keys.h"
+#include "page.h"
+#include "platform.h"
 #include "run_control.h"
+#include "text.h"
+
+namespace {
+
+constexpr char prompt[] = "Press any key to continue";
+constexpr int64_t key_poll_ms = 100;
+
+// Takes one key without waiting, after giving the processor away.
+bool take_key()
+{
+    runtime_yield();
+    KeySlot slot;
+    return key_queue_pop(slot);
+}
+
+}  // namespace
+
 void end_program()
 {
+    // This program opens no files, so there are none to close.
+    Page& page = current_page();
+
+    // The text view shrinks to the last row; the line end scrolls that
+    // one-row view, which blanks it across the whole width.
+    page.view_top_row = page.rows;
+    page.view_bottom_row = page.rows;
+    page.cursor_row = page.rows;
+    page.cursor_column = 1;
+    page.deferred_wrap = false;
+    const uint8_t no_bytes[1] = {0};
+    print_bytes_on(page, no_bytes, 0, 1);
+    print_bytes_on(page, reinterpret_cast<const uint8_t*>(prompt),
+                   static_cast<int32_t>(sizeof prompt - 1), 0);
+
+    while (take_key()) {
+    }
+    for (;;) {
+        runtime_sleep_ms(key_poll_ms);
+        if (exit_requested_flag.load() != 0) halt_program_thread();
+        if (take_key()) break;
+    }
     end_requested_flag.store(1);
     halt_program_thread();
 }

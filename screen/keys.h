@@ -53,4 +53,5 @@ void post_key_down(const KeyEvent& event);
 // A new temporary text.
 Text* read_key_nowait();
 
+// Empties the queue (start of a run, before the threads start).
 void keys_reset();
