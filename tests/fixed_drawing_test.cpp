@@ -64,14 +64,7 @@ struct Frame {
 // The picture that the frame must give on an otherwise empty page.
 std::unique_ptr<Page> expected_picture(const Frame& frame)
 {
-    auto page = std::make_unique<Page>();
-    page->width = mode9_width;
-    page->height = mode9_height;
-    page->columns = mode9_width / cell_width;
-    page->rows = mode9_height / cell_height;
-    page->cell_w = cell_width;
-    page->cell_h = cell_height;
-    page->pixels = std::make_unique<uint8_t[]>(mode9_width * mode9_height);
+    auto page = blank_mode9_page();
     page->foreground = 11;
     page->background = 0;
     for (const SlotNumber& s : frame.numbers) {

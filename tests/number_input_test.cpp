@@ -364,18 +364,6 @@ TEST(InputNumbers, AnExitRequestLeavesTheEntryAndTheBlockCursor)
 
 // Real threads: keys posted from another thread while the input runs on the
 // program thread and the housekeeping thread builds frames from the page.
-class RealTimePlatform final : public Platform {
-public:
-    int64_t clock_ms() override { return base_.clock_ms(); }
-    void sleep_ms(int64_t ms) override { base_.sleep_ms(ms); }
-    void yield() override { base_.yield(); }
-    BoxAnswer message_box(const MessageBoxRequest&) override { return BoxAnswer::yes; }
-    [[noreturn]] void park_forever() override { throw ProgramThreadParked{}; }
-    void end_process(int) override {}
-
-private:
-    Platform& base_ = platform();
-};
 
 std::atomic<bool> input_done{false};
 
@@ -393,7 +381,7 @@ TEST(InputNumbers, KeysFromTheWindowThreadReachTheInput)
 {
     setup = InputSetup{};
     input_done.store(false);
-    RealTimePlatform real_time;
+    RealTimeTestPlatform real_time;
     set_platform(&real_time);
     std::thread window([] {
         for (const char c : std::string("2x4\r")) {

@@ -62,14 +62,7 @@ struct ExpectedRow {
 
 std::unique_ptr<Page> expected_page(std::initializer_list<ExpectedRow> rows)
 {
-    auto page = std::make_unique<Page>();
-    page->width = mode9_width;
-    page->height = mode9_height;
-    page->columns = mode9_width / cell_width;
-    page->rows = mode9_height / cell_height;
-    page->cell_w = cell_width;
-    page->cell_h = cell_height;
-    page->pixels = std::make_unique<uint8_t[]>(mode9_width * mode9_height);
+    auto page = blank_mode9_page();
     page->background = 0;
     fill_marked_rows(*page);
     for (const ExpectedRow& r : rows) {

@@ -11,6 +11,7 @@
 #include "platform.h"
 #include "run_control.h"
 #include "runtime.h"
+#include "test_support.h"
 
 namespace {
 
@@ -147,20 +148,6 @@ TEST(Shutdown, CloseRequestParksTheRoutineAndEndsWithZero)
 
 // The same with real threads and the real clock: the housekeeping thread
 // sees the close request within a turn and the process "ends" with 0.
-class ThreadedTestPlatform final : public Platform {
-public:
-    int64_t clock_ms() override { return base_.clock_ms(); }
-    void sleep_ms(int64_t ms) override { base_.sleep_ms(ms); }
-    void yield() override { base_.yield(); }
-    BoxAnswer message_box(const MessageBoxRequest&) override { return BoxAnswer::yes; }
-    [[noreturn]] void park_forever() override { throw ProgramThreadParked{}; }
-    void end_process(int code) override { code_.store(code); }
-    std::atomic<int> code_{-1};
-
-private:
-    Platform& base_ = platform();
-};
-
 void busy_routine()
 {
     for (;;) {
@@ -173,7 +160,7 @@ void busy_routine()
 TEST(Shutdown, RealThreadsEndWithinAboutFiftyMilliseconds)
 {
     reached.store(0);
-    ThreadedTestPlatform test_platform;
+    RealTimeTestPlatform test_platform;
     set_platform(&test_platform);
     std::thread closer([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -185,7 +172,7 @@ TEST(Shutdown, RealThreadsEndWithinAboutFiftyMilliseconds)
     closer.join();
     set_platform(nullptr);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(test_platform.code_.load(), 0);
+    EXPECT_EQ(test_platform.exit_code.load(), 0);
     EXPECT_GT(reached.load(), 0);
     EXPECT_LT(took, std::chrono::milliseconds(100 + 500));   // generous: a loaded CI machine
 }

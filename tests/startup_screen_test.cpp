@@ -46,12 +46,7 @@ HeadlessResult StartupScreen::result;
 // The cells of one text row painted on a scratch page, for comparison.
 std::unique_ptr<Page> painted_row(int row, int first_column, const std::string& text, int colour)
 {
-    auto page = std::make_unique<Page>();
-    page->width = mode9_width;
-    page->height = mode9_height;
-    page->columns = 80;
-    page->rows = 25;
-    page->pixels = std::make_unique<uint8_t[]>(mode9_width * mode9_height);
+    auto page = blank_mode9_page();
     page->foreground = colour;
     page->background = 0;
     for (size_t i = 0; i < text.size(); ++i)
