@@ -1,5 +1,240 @@
-// Pending: being written.
+// Frame building on the housekeeping thread, the three frame buffers and the
+// presentation mode that Alt+Enter steps. The pipeline from page to window
+// is described in presentation.h; the window side is window_glut.cpp.
 #include "presentation.h"
-void frame_turn() {}
-void presentation_reset() {}
-void presentation_alt_enter() {}
+
+#include <cstring>
+#include <vector>
+
+#include "page.h"
+#include "presentation_rules.h"
+
+// ---------------------------------------------------------------------------
+// The three frame buffers.
+
+FrameBuffers::FrameBuffers(int capacity_pixels) : capacity_(capacity_pixels)
+{
+    for (Frame& f : frames_) f.pixels = std::make_unique<uint32_t[]>(static_cast<size_t>(capacity_pixels));
+}
+
+Frame& FrameBuffers::begin_write()
+{
+    // Between the two display-side steps of take_newest two buffers may be
+    // on display for a moment, so one buffer is always free or complete; a
+    // failed exchange only means the display side moved one meanwhile.
+    for (;;) {
+        for (Frame& f : frames_) {
+            uint64_t t = f.tag.load(std::memory_order_acquire);
+            if (Frame::state_of(t) == frame_free &&
+                f.tag.compare_exchange_strong(t, Frame::make_tag(Frame::sequence_of(t), frame_being_written),
+                                              std::memory_order_acq_rel))
+                return f;
+        }
+        Frame* oldest = nullptr;
+        uint64_t oldest_tag = 0;
+        for (Frame& f : frames_) {
+            const uint64_t t = f.tag.load(std::memory_order_acquire);
+            if (Frame::state_of(t) != frame_complete) continue;
+            if (oldest == nullptr || Frame::sequence_of(t) < Frame::sequence_of(oldest_tag)) {
+                oldest = &f;
+                oldest_tag = t;
+            }
+        }
+        if (oldest != nullptr &&
+            oldest->tag.compare_exchange_strong(
+                oldest_tag, Frame::make_tag(Frame::sequence_of(oldest_tag), frame_being_written),
+                std::memory_order_acq_rel))
+            return *oldest;
+    }
+}
+
+void FrameBuffers::finish_write(Frame& frame, int width, int height)
+{
+    frame.width = width;
+    frame.height = height;
+    frame.tag.store(Frame::make_tag(++last_sequence_, frame_complete), std::memory_order_release);
+}
+
+const Frame* FrameBuffers::take_newest()
+{
+    for (;;) {
+        const uint64_t shown = display_ != nullptr ? display_->sequence() : 0;
+        Frame* best = nullptr;
+        uint64_t best_tag = 0;
+        for (Frame& f : frames_) {
+            const uint64_t t = f.tag.load(std::memory_order_acquire);
+            if (Frame::state_of(t) == frame_complete && Frame::sequence_of(t) > shown &&
+                (best == nullptr || Frame::sequence_of(t) > Frame::sequence_of(best_tag))) {
+                best = &f;
+                best_tag = t;
+            }
+        }
+        if (best == nullptr) return display_;
+        const uint64_t taken = Frame::sequence_of(best_tag);
+        if (!best->tag.compare_exchange_strong(best_tag, Frame::make_tag(taken, frame_on_display),
+                                               std::memory_order_acq_rel))
+            continue;   // the builder took it to write into: look again
+        if (display_ != nullptr)
+            display_->tag.store(Frame::make_tag(display_->sequence(), frame_free), std::memory_order_release);
+        display_ = best;
+        // Older complete frames are of no more use. One the builder has
+        // rewritten meanwhile has another tag and stays.
+        for (Frame& f : frames_) {
+            uint64_t t = f.tag.load(std::memory_order_acquire);
+            if (Frame::state_of(t) == frame_complete && Frame::sequence_of(t) < taken)
+                f.tag.compare_exchange_strong(t, Frame::make_tag(Frame::sequence_of(t), frame_free),
+                                              std::memory_order_acq_rel);
+        }
+        return display_;
+    }
+}
+
+bool FrameBuffers::newer_complete() const
+{
+    const uint64_t shown = display_ != nullptr ? display_->sequence() : 0;
+    for (const Frame& f : frames_) {
+        const uint64_t t = f.tag.load(std::memory_order_acquire);
+        if (Frame::state_of(t) == frame_complete && Frame::sequence_of(t) > shown) return true;
+    }
+    return false;
+}
+
+void FrameBuffers::reset()
+{
+    for (Frame& f : frames_) {
+        f.width = 0;
+        f.height = 0;
+        f.tag.store(0);
+    }
+    last_sequence_ = 0;
+    display_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Frame building (housekeeping thread).
+
+namespace {
+
+constexpr int largest_page = 640 * 400;
+
+FrameBuffers frames(largest_page);
+std::atomic<uint64_t> frame_turns{0};
+
+// The copy of the page from the last frame built (builder only).
+struct PageCopy {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> indexes;
+    uint32_t palette[16] = {};
+    bool valid = false;
+};
+PageCopy last_copy;
+
+std::atomic<int32_t> current_mode{mode_window};
+std::atomic<int32_t> pending_mode{mode_none};
+std::atomic<bool> smoothing{false};
+
+// Renews the copy from the page; true when anything differed.
+bool renew_copy(const Page& page)
+{
+    const int w = page.width;
+    const int h = page.height;
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+    bool changed = !last_copy.valid || w != last_copy.width || h != last_copy.height;
+    if (changed) {
+        last_copy.width = w;
+        last_copy.height = h;
+        last_copy.indexes.assign(n, 0);
+        last_copy.valid = true;
+    }
+    // One pass compares and copies; the page is read with relaxed atomic
+    // loads while the routine may be drawing.
+    uint8_t* copy = last_copy.indexes.data();
+    uint8_t* pixels = page.pixels.get();
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t v = std::atomic_ref<uint8_t>(pixels[i]).load(std::memory_order_relaxed);
+        if (copy[i] != v) {
+            copy[i] = v;
+            changed = true;
+        }
+    }
+    for (int i = 0; i < 16; ++i) {
+        const uint32_t c = page.palette[i].load(std::memory_order_relaxed);
+        if (last_copy.palette[i] != c) {
+            last_copy.palette[i] = c;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void build_frame()
+{
+    Frame& f = frames.begin_write();
+    uint32_t colours[16];
+    for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | (last_copy.palette[i] & 0x00FFFFFFu);
+    const size_t n = last_copy.indexes.size();
+    const uint8_t* src = last_copy.indexes.data();
+    uint32_t* dst = f.pixels.get();
+    for (size_t i = 0; i < n; ++i) dst[i] = colours[src[i] & 15];
+    frames.finish_write(f, last_copy.width, last_copy.height);
+}
+
+void build_if_changed()
+{
+    const Page* page = shown_page.load(std::memory_order_acquire);
+    if (page == nullptr) return;
+    if (page->width <= 0 || page->height <= 0 ||
+        static_cast<int64_t>(page->width) * page->height > frames.capacity())
+        return;
+    const bool changed = renew_copy(*page);
+    const bool forced = frame_rebuild_forced.exchange(false);
+    if (changed || forced) build_frame();
+}
+
+}  // namespace
+
+void frame_turn()
+{
+    // Announced before the hold is looked at: a set_screen_mode that does
+    // not see this yet asks for its hold before this turn reads the page.
+    if (!frame_building_started.load()) frame_building_started.store(true);
+    if (!frame_builder_check_hold()) build_if_changed();
+    frame_turns.fetch_add(1);
+}
+
+FrameBuffers& presentation_frames() { return frames; }
+
+uint64_t frame_turn_count() { return frame_turns.load(); }
+
+// ---------------------------------------------------------------------------
+// The presentation mode.
+
+void presentation_alt_enter()
+{
+    const AltEnterResult r = alt_enter_step(current_mode.load(), pending_mode.load(), smoothing.load());
+    smoothing.store(r.smoothing);
+    pending_mode.store(r.pending);
+    frame_rebuild_forced.store(true);
+}
+
+int32_t presentation_mode() { return current_mode.load(); }
+int32_t pending_presentation_mode() { return pending_mode.load(); }
+bool full_screen_smoothing() { return smoothing.load(); }
+
+void presentation_mode_applied(int32_t mode)
+{
+    current_mode.store(mode);
+    int32_t expected = mode;
+    pending_mode.compare_exchange_strong(expected, mode_none);
+}
+
+void presentation_reset()
+{
+    frames.reset();
+    frame_turns.store(0);
+    last_copy = PageCopy{};
+    current_mode.store(mode_window);
+    pending_mode.store(mode_none);
+    smoothing.store(false);
+}

@@ -1,6 +1,30 @@
 // Frames: the page turned through its palette into 32-bit images, passed to
 // the window through three buffers without a lock.
+//
+// How a page becomes a picture in the window:
+//  1. The routine writes colour indexes into the shown page (page.h) on the
+//     program thread, without a lock.
+//  2. Every second housekeeping turn (about every 32 ms) frame_turn compares
+//     the page's indexes and palette with the copy kept from the last frame.
+//  3. When something changed (or a rebuild is forced by set_screen_mode or
+//     Alt+Enter) it takes a free buffer, or else the oldest complete one,
+//     writes each pixel as the palette colour of its index, numbers the
+//     frame and marks it complete.
+//  4. Every turn advances the frame-turn count.
+//  5. About every 16 ms the main thread's redraw (window_glut.cpp) takes the
+//     newest complete frame as the frame on display and frees the others.
+//  6. The window follows the frame's size (the aspect rule when the user
+//     resized it), and draws the frame as a texture: pixel for pixel when
+//     the client area has the frame's size, else stretched or letterboxed.
+//  7. The buffers are swapped, except while the picture is paused.
+// The buffer states (free, being written, complete, on display) are the only
+// hand-over: a buffer's pixels are written only while it is being written
+// and read only while it is on display, with release/acquire on the state.
 #pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
 
 // One frame turn of the housekeeping thread (every second turn): builds a
 // frame when the page or its palette changed, or a rebuild is forced.
@@ -11,3 +35,79 @@ void frame_turn();
 void presentation_alt_enter();
 
 void presentation_reset();
+
+enum FrameState : int {
+    frame_free = 0,
+    frame_being_written = 1,
+    frame_complete = 2,
+    frame_on_display = 3,
+};
+
+struct Frame {
+    // width * height pixels 0xFFRRGGBB (in memory B, G, R, A on this
+    // little-endian machine), rows from the top.
+    std::unique_ptr<uint32_t[]> pixels;
+    int width = 0;
+    int height = 0;
+    // The sequence number and the state in one word: sequence << 2 | state.
+    // Changing the state with a compare-exchange of the whole word cannot
+    // mistake a rebuilt frame for the one that was looked at.
+    std::atomic<uint64_t> tag{0};
+
+    static uint64_t make_tag(uint64_t sequence, FrameState state) { return sequence << 2 | state; }
+    static FrameState state_of(uint64_t tag) { return static_cast<FrameState>(tag & 3); }
+    static uint64_t sequence_of(uint64_t tag) { return tag >> 2; }
+    uint64_t sequence() const { return sequence_of(tag.load(std::memory_order_relaxed)); }
+};
+
+// The three frame buffers. One builder thread calls begin_write and
+// finish_write; one display thread calls take_newest, newer_complete and
+// on_display.
+class FrameBuffers {
+public:
+    static constexpr int count = 3;
+    explicit FrameBuffers(int capacity_pixels);
+
+    int capacity() const { return capacity_; }
+
+    // Builder: a free buffer, or else the oldest complete one, now being
+    // written. Never the one on display.
+    Frame& begin_write();
+    // Builder: the frame gets the next sequence number and becomes complete.
+    void finish_write(Frame& frame, int width, int height);
+
+    // Display: the newest complete frame newer than the one on display
+    // becomes the frame on display; the previous one and the older complete
+    // ones become free. Returns the frame on display (nullptr when none has
+    // been built yet).
+    const Frame* take_newest();
+    // Display: is a complete frame newer than the one on display?
+    bool newer_complete() const;
+    const Frame* on_display() const { return display_; }
+
+    // All buffers free, no frame built; no other thread may use them now.
+    void reset();
+
+private:
+    int capacity_;
+    Frame frames_[count];
+    uint64_t last_sequence_ = 0;   // builder only
+    Frame* display_ = nullptr;     // display side only
+};
+
+// The buffers between the frame builder and the window.
+FrameBuffers& presentation_frames();
+
+// Grows by one with every frame turn, whether it built a frame or not.
+uint64_t frame_turn_count();
+
+// The presentation mode (presentation_rules.h: mode_window,
+// mode_full_stretched, mode_full_aspect), the pending change (mode_none when
+// none) and full-screen smoothing.
+int32_t presentation_mode();
+int32_t pending_presentation_mode();
+bool full_screen_smoothing();
+// The redraw has carried out the pending change to `mode`: it becomes the
+// presentation mode (unless another Alt+Enter changed the pending mode
+// meanwhile, which the next redraw handles).
+void presentation_mode_applied(int32_t mode);

@@ -1,0 +1,11 @@
+// The window manager's close message (WM_DELETE_WINDOW), taken out of
+// freeglut's event stream before freeglut sees it: freeglut would destroy
+// the window, which must stay until the process ends. The message sets bit 0
+// of close_request_flag instead.
+#pragma once
+
+// Main thread, once the window exists and its GL context is current.
+// False when the filter could not be installed (freeglut's close callback
+// then still sets the flag, and the window goes a few milliseconds before
+// the process).
+bool install_close_filter();

@@ -1,0 +1,489 @@
+// The presentation: the aspect rule and how the window follows the frame,
+// the letterbox, Alt+Enter, frame building from the page, and the hand-over
+// of frames through the three buffers between two threads.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "page.h"
+#include "presentation.h"
+#include "presentation_rules.h"
+#include "x11_extra_keys.h"
+
+namespace {
+
+const float mode9_aspect_ratio = 640.0f / 350.0f;
+
+// ---------------------------------------------------------------------------
+// The aspect rule and the window following the frame.
+
+TEST(AspectRule, KeepsTheSideThatChangedMore)
+{
+    struct Case {
+        Size previous, client, expected;
+    };
+    const Case cases[] = {
+        {{640, 350}, {800, 350}, {800, 437}},   // only the width
+        {{640, 350}, {640, 500}, {914, 500}},   // only the height
+        {{640, 350}, {700, 420}, {768, 420}},   // the height changed more
+        {{640, 350}, {700, 410}, {749, 410}},   // equal changes: the height stays
+        {{800, 437}, {640, 437}, {640, 349}},   // back to 640: one row short
+        {{640, 330}, {700, 420}, {768, 420}},   // the height changed more (90 > 60)
+        {{600, 350}, {700, 410}, {700, 382}},   // the width changed more (100 > 60)
+        {{800, 350}, {800, 350}, {800, 437}},   // nothing changed: the width stays
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(aspect_rule(c.previous, c.client, mode9_aspect_ratio), c.expected)
+            << c.previous.w << "x" << c.previous.h << " -> " << c.client.w << "x" << c.client.h;
+    }
+}
+
+TEST(AspectRule, NonsenseAspectGivesNoNonsenseSize)
+{
+    const Size s = aspect_rule({640, 350}, {800, 350}, 0.0f);
+    EXPECT_GE(s.h, 0);
+    EXPECT_LE(s.h, 32767);
+}
+
+// The window as the redraw drives it: size reports, the decision, the sizes
+// it asks for (which the window system grants at once here).
+struct SimulatedWindow {
+    Size client{640, 400};
+    Size previous{640, 400};
+    Size frame{640, 400};
+    float last_set_ratio = 1.6f;
+    int32_t scaling = 2;
+
+    void report(Size s)
+    {
+        previous = client;
+        client = s;
+    }
+    // One redraw with a frame of size `f`.
+    void redraw(Size f)
+    {
+        const bool changed = f != frame;
+        frame = f;
+        const FollowDecision d = follow_frame(scaling, previous, client, f, last_set_ratio, changed);
+        if (d.kind == FollowDecision::aspect_resize) last_set_ratio = size_ratio(d.size);
+        if (d.kind != FollowDecision::keep && d.size != client) report(d.size);
+    }
+    void user_resizes(Size s)
+    {
+        report(s);
+        redraw(frame);
+        redraw(frame);   // after the answer to its own request nothing more moves
+    }
+};
+
+TEST(FollowFrame, FirstModeNineFrameShrinksTheWindow)
+{
+    for (const int32_t scaling : {0, 2}) {
+        SimulatedWindow w;
+        w.scaling = scaling;
+        w.redraw({640, 400});   // the start screen's frames: the window stays
+        EXPECT_EQ(w.client, (Size{640, 400}));
+        w.redraw({640, 350});
+        EXPECT_EQ(w.client, (Size{640, 350})) << "scaling " << scaling;
+        w.redraw({640, 350});
+        EXPECT_EQ(w.client, (Size{640, 350}));
+    }
+}
+
+TEST(FollowFrame, UserResizesKeepTheAspect)
+{
+    SimulatedWindow w;
+    w.redraw({640, 350});
+    w.user_resizes({800, 350});
+    EXPECT_EQ(w.client, (Size{800, 437}));
+    w.user_resizes({640, 437});
+    EXPECT_EQ(w.client, (Size{640, 349}));
+}
+
+TEST(FollowFrame, FirstResizeToTheStartRatioIsLeftAlone)
+{
+    SimulatedWindow w;
+    w.redraw({640, 350});
+    w.user_resizes({800, 500});
+    EXPECT_EQ(w.client, (Size{800, 500}));
+}
+
+TEST(FollowFrame, WithoutScalingTheUserSizeStands)
+{
+    SimulatedWindow w;
+    w.scaling = 0;
+    w.redraw({640, 350});
+    w.user_resizes({800, 350});
+    EXPECT_EQ(w.client, (Size{800, 350}));
+}
+
+TEST(FollowFrame, MinimisedWindowIsLeftAlone)
+{
+    EXPECT_EQ(follow_frame(2, {640, 350}, {0, 0}, {640, 350}, 1.6f, true).kind, FollowDecision::keep);
+}
+
+// ---------------------------------------------------------------------------
+// Where the picture lands.
+
+TEST(PictureDestination, Table)
+{
+    struct Case {
+        Size client;
+        int32_t mode;
+        int32_t scaling;
+        bool smoothing;
+        Destination expected;
+    };
+    const Size frame{640, 350};
+    const Case cases[] = {
+        // Client area of the frame's size: pixel for pixel, whatever the mode.
+        {{640, 350}, mode_window, 2, true, {0, 0, 640, 350, false}},
+        {{640, 350}, mode_full_aspect, 2, true, {0, 0, 640, 350, false}},
+        // In the window, stretched with filtering.
+        {{800, 437}, mode_window, 2, false, {0, 0, 800, 437, true}},
+        {{640, 349}, mode_window, 2, false, {0, 0, 640, 349, true}},
+        // Not stretched: as it is, at the top left.
+        {{640, 400}, mode_window, 0, false, {0, 0, 640, 350, false}},
+        // Full screen, stretched; smoothing decides the filter.
+        {{1920, 1080}, mode_full_stretched, 2, false, {0, 0, 1920, 1080, false}},
+        {{1920, 1080}, mode_full_stretched, 2, true, {0, 0, 1920, 1080, true}},
+        // Full screen with the aspect kept: bars above and below...
+        {{1920, 1080}, mode_full_aspect, 2, false, {0, 16, 1920, 1049, false}},
+        {{1920, 1080}, mode_full_aspect, 2, true, {0, 16, 1920, 1049, true}},
+        // ... or left and right.
+        {{2560, 1080}, mode_full_aspect, 2, false, {293, 0, 1974, 1080, false}},
+        // The same ratio as the picture: the whole client area.
+        {{1280, 700}, mode_full_aspect, 2, true, {0, 0, 1280, 700, true}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(picture_destination(c.client, frame, c.mode, c.scaling, c.smoothing), c.expected)
+            << c.client.w << "x" << c.client.h << " mode " << c.mode;
+    }
+}
+
+TEST(Letterbox, PictureRowsOnAFullHdScreen)
+{
+    const Destination d = letterbox({1920, 1080}, mode9_aspect_ratio);
+    EXPECT_EQ(d.y, 16);
+    EXPECT_EQ(d.y + d.h - 1, 1064);
+    EXPECT_EQ(d.w, 1920);
+}
+
+// ---------------------------------------------------------------------------
+// Alt+Enter.
+
+struct PresentationState {
+    int32_t mode = mode_window;
+    int32_t pending = mode_none;
+    bool smoothing = false;
+
+    void press()
+    {
+        const AltEnterResult r = alt_enter_step(mode, pending, smoothing);
+        pending = r.pending;
+        smoothing = r.smoothing;
+    }
+    void redraw()
+    {
+        if (pending != mode_none) mode = pending;
+        pending = mode_none;
+    }
+};
+
+TEST(AltEnter, FivePressesCycleBackToTheWindow)
+{
+    struct Step {
+        int32_t mode;
+        bool smoothing;
+    };
+    const Step expected[] = {
+        {mode_full_stretched, false}, {mode_full_stretched, true}, {mode_full_aspect, false},
+        {mode_full_aspect, true},     {mode_window, true},         {mode_full_stretched, false},
+    };
+    PresentationState s;
+    int press = 0;
+    for (const Step& e : expected) {
+        ++press;
+        s.press();
+        s.redraw();
+        EXPECT_EQ(s.mode, e.mode) << "press " << press;
+        EXPECT_EQ(s.smoothing, e.smoothing) << "press " << press;
+    }
+}
+
+TEST(AltEnter, PressesFasterThanRedrawsEndInTheSameState)
+{
+    PresentationState s;
+    for (int i = 0; i < 5; ++i) s.press();
+    EXPECT_EQ(s.pending, mode_none);   // back at the window: nothing to change
+    EXPECT_TRUE(s.smoothing);
+}
+
+TEST(AltEnter, StepBackToTheCurrentModeCancelsThePendingChange)
+{
+    PresentationState s{mode_full_aspect, mode_none, true};
+    s.press();   // to the window
+    s.press();   // full screen stretched
+    s.press();   // with smoothing
+    EXPECT_EQ(s.pending, mode_full_stretched);
+    s.press();   // aspect kept: the mode it is in already
+    EXPECT_EQ(s.pending, mode_none);
+    EXPECT_FALSE(s.smoothing);
+}
+
+TEST(AltEnter, ForcesARebuildAndIsAppliedByTheRedraw)
+{
+    presentation_reset();
+    frame_rebuild_forced.store(false);
+    presentation_alt_enter();
+    EXPECT_TRUE(frame_rebuild_forced.load());
+    EXPECT_EQ(pending_presentation_mode(), mode_full_stretched);
+    EXPECT_EQ(presentation_mode(), mode_window);
+    presentation_mode_applied(mode_full_stretched);
+    EXPECT_EQ(presentation_mode(), mode_full_stretched);
+    EXPECT_EQ(pending_presentation_mode(), mode_none);
+    presentation_reset();
+    frame_rebuild_forced.store(false);
+}
+
+// ---------------------------------------------------------------------------
+// Frame building from the page.
+
+class FrameBuilding : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_page_ = shown_page.load();
+        presentation_reset();
+        page_hold_requested.store(0);
+        page_hold_acknowledged.store(0);
+        frame_rebuild_forced.store(false);
+        frame_building_started.store(false);
+        use_page(640, 350);
+    }
+    void TearDown() override
+    {
+        shown_page.store(saved_page_);
+        presentation_reset();
+        frame_rebuild_forced.store(false);
+        page_hold_requested.store(0);
+    }
+    void use_page(int w, int h)
+    {
+        auto p = std::make_unique<Page>();
+        p->width = w;
+        p->height = h;
+        p->pixels = std::make_unique<uint8_t[]>(size_t(w) * size_t(h));
+        for (int i = 0; i < 16; ++i) p->set_palette(i, default_palette[i]);
+        pages_.push_back(std::move(p));
+        shown_page.store(pages_.back().get());
+    }
+    Page& page() { return *pages_.back(); }
+    // The frame on display after the window's next take.
+    const Frame* take() { return presentation_frames().take_newest(); }
+    static uint32_t colour(Rgb c) { return 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
+
+    Page* saved_page_ = nullptr;
+    std::vector<std::unique_ptr<Page>> pages_;
+};
+
+TEST_F(FrameBuilding, BuildsOnlyWhenThePageChanges)
+{
+    frame_turn();
+    EXPECT_TRUE(frame_building_started.load());
+    const Frame* f = take();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->sequence(), 1u);
+    EXPECT_EQ(f->width, 640);
+    EXPECT_EQ(f->height, 350);
+    EXPECT_EQ(f->pixels[0], colour(default_palette[0]));
+
+    frame_turn();   // nothing changed
+    EXPECT_FALSE(presentation_frames().newer_complete());
+    EXPECT_EQ(frame_turn_count(), 2u);
+
+    page().set(639, 349, 12);   // the last pixel
+    frame_turn();
+    f = take();
+    EXPECT_EQ(f->sequence(), 2u);
+    EXPECT_EQ(f->pixels[640 * 350 - 1], colour(default_palette[12]));
+    EXPECT_EQ(f->pixels[640 * 350 - 2], colour(default_palette[0]));
+}
+
+TEST_F(FrameBuilding, PaletteChangeRecoloursEveryPixelOfTheIndex)
+{
+    page().set(10, 10, 3);
+    frame_turn();
+    take();
+    const Rgb dark_blue{0x00, 0x00, 0x55};
+    page().set_palette(0, dark_blue);   // no pixel written
+    frame_turn();
+    const Frame* f = take();
+    EXPECT_EQ(f->sequence(), 2u);
+    EXPECT_EQ(f->pixels[0], colour(dark_blue));
+    EXPECT_EQ(f->pixels[640 * 350 - 1], colour(dark_blue));
+    EXPECT_EQ(f->pixels[10 * 640 + 10], colour(default_palette[3]));
+}
+
+TEST_F(FrameBuilding, ForcedRebuildBuildsOnceWithoutChange)
+{
+    frame_turn();
+    take();
+    frame_rebuild_forced.store(true);
+    frame_turn();
+    EXPECT_FALSE(frame_rebuild_forced.load());
+    EXPECT_EQ(take()->sequence(), 2u);
+    frame_turn();
+    EXPECT_FALSE(presentation_frames().newer_complete());
+}
+
+TEST_F(FrameBuilding, HoldBuildsNothingButCountsTheTurn)
+{
+    page_hold_requested.store(7);
+    page().set(0, 0, 1);
+    frame_rebuild_forced.store(true);
+    frame_turn();
+    EXPECT_EQ(page_hold_acknowledged.load(), 7u);
+    EXPECT_EQ(frame_turn_count(), 1u);
+    EXPECT_EQ(take(), nullptr);
+    EXPECT_TRUE(frame_rebuild_forced.load());   // kept for the turn after the hold
+    page_hold_requested.store(0);
+    frame_turn();
+    EXPECT_EQ(take()->sequence(), 1u);
+}
+
+TEST_F(FrameBuilding, FollowsThePageSize)
+{
+    use_page(640, 400);
+    frame_turn();
+    EXPECT_EQ(take()->height, 400);
+    use_page(640, 350);   // all zero like the old one, but another size
+    frame_turn();
+    const Frame* f = take();
+    EXPECT_EQ(f->height, 350);
+    EXPECT_EQ(f->sequence(), 2u);
+}
+
+// ---------------------------------------------------------------------------
+// The three buffers.
+
+TEST(FrameBuffers, NeverWritesTheFrameOnDisplay)
+{
+    FrameBuffers buffers(4);
+    Frame& first = buffers.begin_write();
+    first.pixels[0] = 1;
+    buffers.finish_write(first, 1, 1);
+    const Frame* shown = buffers.take_newest();
+    ASSERT_EQ(shown, &first);
+    for (uint32_t i = 2; i < 20; ++i) {
+        Frame& f = buffers.begin_write();
+        EXPECT_NE(&f, shown);
+        f.pixels[0] = i;
+        buffers.finish_write(f, 1, 1);
+    }
+    EXPECT_EQ(shown->pixels[0], 1u);
+    const Frame* newest = buffers.take_newest();
+    EXPECT_EQ(newest->sequence(), 19u);
+    EXPECT_EQ(newest->pixels[0], 19u);
+    EXPECT_FALSE(buffers.newer_complete());
+    EXPECT_EQ(buffers.take_newest(), newest);   // nothing newer: stays
+}
+
+TEST(FrameBuffers, PrefersAFreeBufferToTheOldestComplete)
+{
+    FrameBuffers buffers(1);
+    Frame* written[3];
+    for (Frame*& w : written) {
+        w = &buffers.begin_write();
+        buffers.finish_write(*w, 1, 1);
+    }
+    EXPECT_NE(written[0], written[1]);
+    EXPECT_NE(written[1], written[2]);
+    EXPECT_NE(written[0], written[2]);
+    // All three complete: the oldest is written again.
+    EXPECT_EQ(&buffers.begin_write(), written[0]);
+}
+
+TEST(FrameBuffers, WriterAndReaderThreadsHandOverWholeFrames)
+{
+    constexpr int capacity = 256;
+    constexpr uint32_t frames_to_write = 20000;
+    FrameBuffers buffers(capacity);
+    std::atomic<bool> done{false};
+    std::atomic<int> bad_frames{0};
+
+    std::thread writer([&] {
+        for (uint32_t seq = 1; seq <= frames_to_write; ++seq) {
+            Frame& f = buffers.begin_write();
+            const int w = int(seq % capacity) + 1;
+            for (int i = 0; i < w; ++i) f.pixels[i] = seq;
+            buffers.finish_write(f, w, 1);
+        }
+        done.store(true);
+    });
+    std::thread reader([&] {
+        uint64_t last = 0;
+        int taken = 0;
+        for (;;) {
+            const bool finished = done.load();
+            const Frame* f = buffers.take_newest();
+            if (f != nullptr && f->sequence() != last) {
+                const uint64_t seq = f->sequence();
+                bool whole = seq > last && f->width == int(seq % capacity) + 1;
+                for (int pass = 0; pass < 2 && whole; ++pass)   // twice: nobody writes it meanwhile
+                    for (int i = 0; i < f->width; ++i) whole = whole && f->pixels[i] == seq;
+                if (!whole) bad_frames.fetch_add(1);
+                last = seq;
+                ++taken;
+            }
+            if (finished) break;
+        }
+        // After the writer ended the newest frame is the last one written.
+        EXPECT_EQ(last, frames_to_write);
+        EXPECT_GT(taken, 1);
+    });
+    writer.join();
+    reader.join();
+    EXPECT_EQ(bad_frames.load(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The keys of the second X connection.
+
+TEST(ExtraKeys, OnlyTheKeysThatFreeglutMisses)
+{
+    struct Case {
+        unsigned long keysym;
+        unsigned int state;
+        bool delivered;
+        Key key;
+        bool ctrl;
+    };
+    constexpr unsigned ctrl = 4;   // ControlMask
+    const Case cases[] = {
+        {XK_Pause, 0, true, Key::pause, false},
+        {XK_Pause, ctrl, true, Key::break_key, true},
+        {XK_Break, ctrl, true, Key::break_key, true},
+        {XK_Scroll_Lock, ctrl, true, Key::scroll_lock, true},
+        {XK_Scroll_Lock, 0, true, Key::scroll_lock, false},
+        {XK_Caps_Lock, 0, true, Key::caps_lock, false},
+        {XK_Num_Lock, ctrl, false, Key::none, true},   // freeglut delivers it
+        {XK_a, 0, false, Key::none, false},
+        {XK_Return, 8, false, Key::none, false},
+    };
+    for (const Case& c : cases) {
+        KeyEvent e;
+        EXPECT_EQ(extra_key_event(c.keysym, c.state, e), c.delivered) << c.keysym;
+        if (!c.delivered) continue;
+        EXPECT_EQ(e.key, c.key) << c.keysym;
+        EXPECT_EQ(e.ctrl, c.ctrl) << c.keysym;
+        EXPECT_EQ(e.character, -1);
+    }
+}
+
+}  // namespace
