@@ -56,7 +56,7 @@ fi
 # Every test: the normal build with the end-to-end tests under Xvfb, then the
 # suite again under AddressSanitizer+UBSan and under ThreadSanitizer.
 status=0
-build build
+build build -DBUILD_BENCHMARKS=ON
 (cd "$root/build" && ctest --output-on-failure -j "$jobs") || status=1
 
 build build-asan -DSANITIZE=address -DBUILD_BENCHMARKS=OFF

@@ -415,6 +415,7 @@ TEST(FrameBuffers, WriterAndReaderThreadsHandOverWholeFrames)
     constexpr uint32_t frames_to_write = 20000;
     FrameBuffers buffers(capacity);
     std::atomic<bool> done{false};
+    std::atomic<bool> first_taken{false};
     std::atomic<int> bad_frames{0};
 
     std::thread writer([&] {
@@ -423,6 +424,10 @@ TEST(FrameBuffers, WriterAndReaderThreadsHandOverWholeFrames)
             const int w = int(seq % capacity) + 1;
             for (int i = 0; i < w; ++i) f.pixels[i] = seq;
             buffers.finish_write(f, w, 1);
+            // The hand-over is exercised only while both run: after the first
+            // frame the writer waits until the reader has taken one.
+            if (seq == 1)
+                while (!first_taken.load()) std::this_thread::yield();
         }
         done.store(true);
     });
@@ -440,6 +445,7 @@ TEST(FrameBuffers, WriterAndReaderThreadsHandOverWholeFrames)
                 if (!whole) bad_frames.fetch_add(1);
                 last = seq;
                 ++taken;
+                first_taken.store(true);
             }
             if (finished) break;
         }

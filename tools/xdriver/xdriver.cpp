@@ -562,18 +562,17 @@ int focus_window(Display* dpy, Window w)
     return x_error_seen ? exit_failed : exit_ok;
 }
 
-// A window manager holds the substructure redirect of the root window: our
-// own request for it fails with BadAccess while one runs.
+// A window manager holds the substructure redirect of the root window. The
+// root's attributes tell whether any client selected it; asking for it
+// ourselves would race with a window manager that is just starting.
 int wait_wm(Display* dpy, long timeout_ms)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
-        x_error_seen = false;
-        XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureRedirectMask);
-        XSync(dpy, False);
-        if (x_error_seen) return exit_ok;
-        XSelectInput(dpy, DefaultRootWindow(dpy), NoEventMask);
-        XSync(dpy, False);
+        XWindowAttributes root{};
+        if (XGetWindowAttributes(dpy, DefaultRootWindow(dpy), &root) != 0 &&
+            (root.all_event_masks & SubstructureRedirectMask) != 0)
+            return exit_ok;
         if (Clock::now() >= deadline) break;
         sleep_ms(10);
     }
