@@ -181,7 +181,12 @@ void redraw(bool exposed)
     int32_t mode = presentation_mode();
     const int32_t pending = pending_presentation_mode();
     const int32_t scaling = window_scaling_mode();
-    if (mode == mode_window && pending == mode_none && !resize_still_outstanding()) {
+    if (mode == mode_window && pending == mode_none && resize_still_outstanding()) {
+        // The window has not answered the last resize yet: a size report that
+        // came meanwhile waits for a later redraw (the next timer tick asks
+        // again), so the user's last size is never lost.
+        ws.size_report_since_redraw = ws.size_report_since_redraw || in.size_report_since_last;
+    } else if (mode == mode_window && pending == mode_none) {
         const bool size_changed = fs != ws.frame_size;
         ws.frame_size = fs;
         const FollowDecision d =
@@ -225,7 +230,7 @@ void redraw(bool exposed)
 void on_display()
 {
     try {
-        const bool exposed = !ws.timer_asked;
+        const bool exposed = !ws.timer_asked || take_expose_seen();
         ws.timer_asked = false;
         redraw(exposed);
     } catch (...) {

@@ -17,6 +17,8 @@ namespace {
 Atom wm_protocols_atom = None;
 Atom wm_delete_atom = None;
 Bool (*previous_proc)(Display*, XEvent*, xEvent*) = nullptr;
+Bool (*previous_expose_proc)(Display*, XEvent*, xEvent*) = nullptr;
+bool expose_seen = false;   // main thread only: the hook runs where events are read
 
 Bool filter_client_message(Display* display, XEvent* event, xEvent* wire)
 {
@@ -29,7 +31,21 @@ Bool filter_client_message(Display* display, XEvent* event, xEvent* wire)
     return keep;
 }
 
+Bool note_expose(Display* display, XEvent* event, xEvent* wire)
+{
+    const Bool keep = previous_expose_proc(display, event, wire);
+    if (keep && event->type == Expose) expose_seen = true;
+    return keep;
+}
+
 }  // namespace
+
+bool take_expose_seen()
+{
+    const bool seen = expose_seen;
+    expose_seen = false;
+    return seen;
+}
 
 bool install_close_filter()
 {
@@ -43,5 +59,11 @@ bool install_close_filter()
         return false;
     }
     previous_proc = previous;
+    auto* previous_expose = XESetWireToEvent(display, Expose, note_expose);
+    if (previous_expose != nullptr) {
+        previous_expose_proc = previous_expose;
+    } else {
+        XESetWireToEvent(display, Expose, nullptr);
+    }
     return true;
 }

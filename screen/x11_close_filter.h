@@ -2,6 +2,10 @@
 // freeglut's event stream before freeglut sees it: freeglut would destroy
 // the window, which must stay until the process ends. The message sets bit 0
 // of close_request_flag instead.
+//
+// The same hook notes Expose events: freeglut answers them with a call of
+// the display callback that cannot be told from a timer's, and an uncovered
+// window must be repainted even when no new frame was built.
 #pragma once
 
 // Main thread, once the window exists and its GL context is current.
@@ -9,3 +13,6 @@
 // then still sets the flag, and the window goes a few milliseconds before
 // the process).
 bool install_close_filter();
+
+// Main thread: whether an Expose event arrived since the last call.
+bool take_expose_seen();
