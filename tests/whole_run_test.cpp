@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <utility>
@@ -92,117 +91,30 @@ bool area_is(int x1, int y1, int x2, int y2, int index)
 
 // ---------------------------------------------------------------------------
 // Golden pictures: 4-bit indexed PNG files (the page's palette, the colour
-// indexes as they are), zlib data in stored blocks, so that the test reads
-// back the indexes exactly without a compression library.
+// indexes as they are), so that the test reads back the indexes exactly.
 
 const std::filesystem::path golden_dir = std::filesystem::path(__FILE__).parent_path() / "golden";
 
-uint32_t crc32_of(const uint8_t* data, size_t size)
-{
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        c ^= data[i];
-        for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-void put_u32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
-
-uint32_t get_u32(const std::vector<uint8_t>& in, size_t at)
-{
-    return (uint32_t(in[at]) << 24) | (uint32_t(in[at + 1]) << 16) | (uint32_t(in[at + 2]) << 8) | in[at + 3];
-}
-
-void put_chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
-{
-    put_u32(out, static_cast<uint32_t>(data.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    put_u32(out, crc32_of(out.data() + start, out.size() - start));
-}
-
 void write_indexed_png(const Page& page, const std::filesystem::path& path)
 {
-    std::vector<uint8_t> raw;
-    for (int y = 0; y < page.height; ++y) {
-        raw.push_back(0);   // filter: none
-        for (int x = 0; x < page.width; x += 2)
-            raw.push_back(static_cast<uint8_t>((page.get(x, y) << 4) | page.get(x + 1, y)));
-    }
-    std::vector<uint8_t> z = {0x78, 0x01};
-    for (size_t at = 0; at < raw.size(); at += 65535) {
-        const size_t n = std::min<size_t>(65535, raw.size() - at);
-        z.push_back(at + n == raw.size() ? 1 : 0);
-        z.push_back(static_cast<uint8_t>(n));
-        z.push_back(static_cast<uint8_t>(n >> 8));
-        z.push_back(static_cast<uint8_t>(~n));
-        z.push_back(static_cast<uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at), raw.begin() + static_cast<std::ptrdiff_t>(at + n));
-    }
-    uint32_t a = 1, b = 0;
-    for (uint8_t byte : raw) a = (a + byte) % 65521, b = (b + a) % 65521;
-    put_u32(z, (b << 16) | a);
-
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> header;
-    put_u32(header, static_cast<uint32_t>(page.width));
-    put_u32(header, static_cast<uint32_t>(page.height));
-    header.insert(header.end(), {4, 3, 0, 0, 0});   // 4 bits, indexed
-    put_chunk(png, "IHDR", header);
-    std::vector<uint8_t> palette;
-    for (int i = 0; i < 16; ++i) {
-        const Rgb c = page.palette_rgb(i);
-        palette.insert(palette.end(), {c.r, c.g, c.b});
-    }
-    put_chunk(png, "PLTE", palette);
-    put_chunk(png, "IDAT", z);
-    put_chunk(png, "IEND", {});
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                static_cast<std::streamsize>(png.size()));
+    Rgb palette[16];
+    for (int i = 0; i < 16; ++i) palette[i] = page.palette_rgb(i);
+    write_file_bytes(path.string(), encode_png_indexed4(page.width, page.height, palette, page_pixels()));
 }
 
-// The indexes of a picture written by write_indexed_png; empty on any
-// departure from that form.
+// The indexes of a 4-bit indexed picture of the given size; empty otherwise.
 std::vector<uint8_t> read_indexed_png(const std::filesystem::path& path, int width, int height)
 {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (png.size() < 8) return {};
-    std::vector<uint8_t> z;
-    for (size_t at = 8; at + 12 <= png.size();) {
-        const uint32_t length = get_u32(png, at);
-        const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4), png.begin() + static_cast<std::ptrdiff_t>(at + 8));
-        if (at + 12 + length > png.size()) return {};
-        if (type == "IHDR" && (get_u32(png, at + 8) != uint32_t(width) || get_u32(png, at + 12) != uint32_t(height) ||
-                               png[at + 16] != 4 || png[at + 17] != 3))
-            return {};
-        if (type == "IDAT") z.insert(z.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 8), png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
-        at += 12 + length;
-    }
-    std::vector<uint8_t> raw;
-    for (size_t at = 2;;) {
-        if (at + 5 > z.size() || ((z[at] >> 1) & 3) != 0) return {};
-        const bool last = (z[at] & 1) != 0;
-        const size_t n = z[at + 1] | (z[at + 2] << 8);
-        if (at + 5 + n > z.size()) return {};
-        raw.insert(raw.end(), z.begin() + static_cast<std::ptrdiff_t>(at + 5), z.begin() + static_cast<std::ptrdiff_t>(at + 5 + n));
-        at += 5 + n;
-        if (last) break;
-    }
-    const size_t stride = 1 + static_cast<size_t>(width) / 2;
-    if (raw.size() != stride * static_cast<size_t>(height)) return {};
+    DecodedPng picture;
+    std::string error;
+    if (!decode_png(read_file_bytes(path.string()), picture, error) || picture.colour_type != 3 ||
+        picture.width != uint32_t(width) || picture.height != uint32_t(height))
+        return {};
     std::vector<uint8_t> indexes;
+    indexes.reserve(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y) {
-        if (raw[y * stride] != 0) return {};
-        for (int x = 0; x < width; ++x) {
-            const uint8_t byte = raw[y * stride + 1 + x / 2];
-            indexes.push_back(x % 2 == 0 ? byte >> 4 : byte & 15);
-        }
+        const uint8_t* row = picture.rows.data() + size_t(y) * picture.row_bytes();
+        for (int x = 0; x < width; ++x) indexes.push_back(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15);
     }
     return indexes;
 }

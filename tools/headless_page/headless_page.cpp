@@ -234,92 +234,27 @@ struct Picture {
     std::vector<uint8_t> rgb;   // 3 bytes a pixel, rows top to bottom
 };
 
-uint32_t get_u32(const std::vector<uint8_t>& in, size_t at)
-{
-    return (uint32_t(in[at]) << 24) | (uint32_t(in[at + 1]) << 16) | (uint32_t(in[at + 2]) << 8) | in[at + 3];
-}
-
 bool read_picture(const std::string& path, Picture& picture, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const std::vector<uint8_t> png = read_file_bytes(path);
+    if (png.empty()) {
         error = "cannot read " + path;
         return false;
     }
-    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (png.size() < 8 || std::memcmp(png.data(), signature, 8) != 0) {
-        error = path + ": not a PNG picture";
+    DecodedPng decoded;
+    error.clear();
+    if (!decode_png(png, decoded, error) || decoded.bit_depth != 8) {
+        error = path + ": " + (error.empty() ? "not an 8-bit RGB or RGBA picture" : error);
         return false;
     }
-    unsigned channels = 0;
-    std::vector<uint8_t> z;
-    for (size_t at = 8; at + 12 <= png.size();) {
-        const uint32_t length = get_u32(png, at);
-        if (length > png.size() - at - 12) {
-            error = path + ": a chunk runs past the end";
-            return false;
-        }
-        const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
-                               png.begin() + static_cast<std::ptrdiff_t>(at + 8));
-        const size_t body = at + 8;
-        if (type == "IHDR" && length >= 13) {
-            picture.width = get_u32(png, body);
-            picture.height = get_u32(png, body + 4);
-            const uint8_t depth = png[body + 8];
-            const uint8_t colour_type = png[body + 9];
-            const uint8_t interlace = png[body + 12];
-            if (depth != 8 || (colour_type != 2 && colour_type != 6) || interlace != 0) {
-                error = path + ": not an 8-bit RGB or RGBA picture without interlace";
-                return false;
-            }
-            channels = colour_type == 2 ? 3 : 4;
-        } else if (type == "IDAT") {
-            z.insert(z.end(), png.begin() + static_cast<std::ptrdiff_t>(body),
-                     png.begin() + static_cast<std::ptrdiff_t>(body + length));
-        }
-        at += 12 + size_t(length);
-    }
-    if (channels == 0 || picture.width == 0 || picture.height == 0 || picture.width > 65536 ||
-        picture.height > 65536) {
-        error = path + ": no usable header";
-        return false;
-    }
-    // The zlib stream: stored blocks only.
-    std::vector<uint8_t> raw;
-    size_t at = 2;
-    for (;;) {
-        if (at + 5 > z.size() || ((z[at] >> 1) & 3) != 0) {
-            error = path + ": image data not in stored deflate blocks";
-            return false;
-        }
-        const bool last = (z[at] & 1) != 0;
-        const size_t n = size_t(z[at + 1]) | (size_t(z[at + 2]) << 8);
-        if (at + 5 + n > z.size()) {
-            error = path + ": image data cut short";
-            return false;
-        }
-        raw.insert(raw.end(), z.begin() + static_cast<std::ptrdiff_t>(at + 5),
-                   z.begin() + static_cast<std::ptrdiff_t>(at + 5 + n));
-        at += 5 + n;
-        if (last) break;
-    }
-    const size_t stride = size_t(picture.width) * channels;
-    if (raw.size() != (stride + 1) * picture.height) {
-        error = path + ": image data of the wrong length";
-        return false;
-    }
+    const unsigned channels = decoded.colour_type == 2 ? 3 : 4;
+    picture.width = decoded.width;
+    picture.height = decoded.height;
     picture.rgb.clear();
     picture.rgb.reserve(size_t(picture.width) * picture.height * 3);
-    for (size_t y = 0; y < picture.height; ++y) {
-        const uint8_t* line = raw.data() + y * (stride + 1);
-        if (line[0] != 0) {
-            error = path + ": scan line filters are not read here";
-            return false;
-        }
-        for (size_t x = 0; x < picture.width; ++x)
-            picture.rgb.insert(picture.rgb.end(), line + 1 + x * channels, line + 1 + x * channels + 3);
-    }
+    for (size_t p = 0; p < size_t(picture.width) * picture.height; ++p)
+        picture.rgb.insert(picture.rgb.end(), decoded.rows.begin() + std::ptrdiff_t(p * channels),
+                           decoded.rows.begin() + std::ptrdiff_t(p * channels + 3));
     return true;
 }
 

@@ -41,6 +41,8 @@
 #include <thread>
 #include <vector>
 
+#include "png_dump.h"
+
 namespace {
 
 constexpr int exit_ok = 0;
@@ -228,86 +230,6 @@ int wait_size(Display* dpy, Window w, int want_width, int want_height, long time
     return exit_failed;
 }
 
-// ---- PNG (stored deflate blocks: no compression library needed) ----
-
-uint32_t crc32_update(uint32_t crc, const uint8_t* data, size_t size)
-{
-    static uint32_t table[256];
-    static bool ready = false;
-    if (!ready) {
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[n] = c;
-        }
-        ready = true;
-    }
-    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return crc;
-}
-
-void put_be32(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v >> 24));
-    out.push_back(static_cast<uint8_t>(v >> 16));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-}
-
-void put_chunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint8_t>& data)
-{
-    put_be32(out, static_cast<uint32_t>(data.size()));
-    const size_t type_at = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    const uint32_t crc = crc32_update(0xFFFFFFFFu, out.data() + type_at, 4 + data.size());
-    put_be32(out, crc ^ 0xFFFFFFFFu);
-}
-
-std::vector<uint8_t> png_from_rgb(int width, int height, const std::vector<uint8_t>& rgb)
-{
-    // Scan lines, each with filter type 0.
-    const size_t row_bytes = static_cast<size_t>(width) * 3;
-    std::vector<uint8_t> raw;
-    raw.reserve((row_bytes + 1) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0);
-        const uint8_t* row = rgb.data() + row_bytes * static_cast<size_t>(y);
-        raw.insert(raw.end(), row, row + row_bytes);
-    }
-    // zlib stream of stored blocks.
-    std::vector<uint8_t> z = {0x78, 0x01};
-    size_t at = 0;
-    do {
-        const size_t length = std::min<size_t>(65535, raw.size() - at);
-        const bool last = at + length == raw.size();
-        z.push_back(last ? 1 : 0);
-        z.push_back(static_cast<uint8_t>(length));
-        z.push_back(static_cast<uint8_t>(length >> 8));
-        z.push_back(static_cast<uint8_t>(~length));
-        z.push_back(static_cast<uint8_t>(~length >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + length));
-        at += length;
-    } while (at < raw.size());
-    uint32_t a = 1;
-    uint32_t b = 0;
-    for (uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    put_be32(z, (b << 16) | a);
-
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> header;
-    put_be32(header, static_cast<uint32_t>(width));
-    put_be32(header, static_cast<uint32_t>(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});   // 8-bit RGB
-    put_chunk(png, "IHDR", header);
-    put_chunk(png, "IDAT", z);
-    put_chunk(png, "IEND", {});
-    return png;
-}
-
 // Scales the masked channel of a true-colour pixel to 0..255.
 uint8_t channel(unsigned long pixel, unsigned long mask)
 {
@@ -348,15 +270,7 @@ int screenshot(Display* dpy, Window w, const char* path)
         }
     }
     XDestroyImage(image);
-    const std::vector<uint8_t> png = png_from_rgb(width, height, rgb);
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
-        std::perror(path);
-        return exit_failed;
-    }
-    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
+    if (!write_file_bytes(path, encode_png_rgb(width, height, rgb))) {
         std::fprintf(stderr, "xdriver: cannot write %s\n", path);
         return exit_failed;
     }
