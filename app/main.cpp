@@ -1,12 +1,17 @@
-// The process entry: the screen runtime runs the routine on its program
-// thread and the window on this one.
+// The process entry: chooses the desktop back-end (the X11 message box and
+// the freeglut window), then the screen runtime runs the routine on its
+// program thread and the window on this one.
+#include "platform.h"
 #include "program_main.h"
 #include "runtime.h"
-#include "window_glut.h"
+#include "x11/desktop_platform.h"
+#include "x11/window_glut.h"
+#include "x11/x11_display.h"
 
 int main(int argc, char** argv)
 {
-    window_threads_init();   // before any thread may use Xlib
+    x11_threads_init();   // before any thread may use Xlib
+    set_platform(&desktop_platform());
     WindowHooks hooks;
     hooks.run_window = run_window;
     return runtime_main(argc, argv, winding::program_main, hooks);

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "headless.h"
+#include "headless/headless.h"
 #include "program_main.h"
 
 namespace {

@@ -36,4 +36,4 @@ add_custom_command(
   DEPENDS font_converter ${font_psf_files}
   COMMENT "Making the 8 x 16 code-page-437 font"
   VERBATIM)
-target_sources(screen PRIVATE ${font_source})
+target_sources(screen_core PRIVATE ${font_source})

@@ -15,7 +15,7 @@
 #include <cstddef>
 
 #include "platform.h"
-#include "presentation.h"
+#include "presentation_mode.h"
 #include "run_control.h"
 
 KeyQueue key_queue;

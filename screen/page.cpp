@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 
+#include "frame_requests.h"
 #include "platform.h"
 #include "run_control.h"
 
@@ -45,10 +46,6 @@ const Rgb default_palette[16] = {
 };
 
 std::atomic<Page*> shown_page{nullptr};
-std::atomic<bool> frame_building_started{false};
-std::atomic<uint32_t> page_hold_requested{0};
-std::atomic<uint32_t> page_hold_acknowledged{0};
-std::atomic<bool> frame_rebuild_forced{false};
 
 namespace {
 
@@ -57,9 +54,6 @@ std::unique_ptr<Page> owned_page;
 // A page replaced without a hold: the frame builder may have started just
 // then and still be reading it, so it lives until the next run.
 std::unique_ptr<Page> page_replaced_unheld;
-// Numbers the holds, so that a late acknowledgement of an earlier hold is
-// never taken for the acknowledgement of the current one.
-uint32_t last_hold_ticket = 0;
 
 std::unique_ptr<Page> make_page(int width, int height, int cell_w, int cell_h)
 {
@@ -120,19 +114,6 @@ void install_page_unheld(std::unique_ptr<Page> page)
     if (previous != nullptr) page_replaced_unheld = std::move(previous);
 }
 
-// Waits until the frame builder has acknowledged a hold; false when the
-// process stops meanwhile (the housekeeping thread then builds no more
-// frames and would never answer).
-bool hold_frame_building(uint32_t ticket)
-{
-    page_hold_requested.store(ticket);
-    while (page_hold_acknowledged.load() != ticket) {
-        if (exit_requested_flag.load() != 0) return false;
-        runtime_sleep_ms(1);
-    }
-    return true;
-}
-
 void fill_rect(Page& page, int left, int top, int right, int bottom, int index)
 {
     for (int y = top; y <= bottom; ++y)
@@ -154,21 +135,9 @@ Page& current_page()
 
 void page_reset()
 {
-    page_hold_requested.store(0);
-    page_hold_acknowledged.store(0);
-    frame_rebuild_forced.store(false);
-    frame_building_started.store(false);
-    last_hold_ticket = 0;
+    frame_requests_reset();
     install_page(make_start_screen());
     page_replaced_unheld.reset();
-}
-
-bool frame_builder_check_hold()
-{
-    const uint32_t ticket = page_hold_requested.load();
-    if (ticket == 0) return false;
-    page_hold_acknowledged.store(ticket);
-    return true;
 }
 
 void set_screen_mode(int32_t mode, int32_t, int32_t, int32_t, int32_t, uint32_t flags)
@@ -185,15 +154,14 @@ void set_screen_mode(int32_t mode, int32_t, int32_t, int32_t, int32_t, uint32_t 
         frame_rebuild_forced.store(true);
         return;
     }
-    if (++last_hold_ticket == 0) last_hold_ticket = 1;   // 0 means "no hold"
-    if (!hold_frame_building(last_hold_ticket)) {
+    if (!hold_frame_building()) {
         // Stopping: the program thread parks at its next statement check.
-        page_hold_requested.store(0);
+        release_frame_building();
         return;
     }
     install_page(std::move(page));
     frame_rebuild_forced.store(true);
-    page_hold_requested.store(0);
+    release_frame_building();
 }
 
 void set_colors(uint32_t foreground, uint32_t background, int32_t, uint32_t flags)

@@ -3,7 +3,7 @@
 // Pipeline: the routine draws colour indexes into the current page (this
 // file, raster.h, text.h); the housekeeping thread turns the page through
 // its palette into 32-bit frames (presentation.h); the main thread draws the
-// newest frame into the window (window.h).
+// newest frame into the window (x11/window_glut.h).
 //
 // The page is written only by the program thread and read by the frame
 // builder on the housekeeping thread without a lock. So that this is no data
@@ -98,19 +98,6 @@ void set_colors(uint32_t foreground, uint32_t background, int32_t third, uint32_
 void set_view_port(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t a5, int32_t a6, uint32_t flags);
 // clear_view(0, 0, 0).
 void clear_view(int32_t kind, int32_t fill, uint32_t flags);
-
-// Hand-shake between set_screen_mode and the frame builder: once frame
-// building has started, set_screen_mode asks for a hold and waits until the
-// builder acknowledges it at the start of a frame turn; no frame is built
-// while the hold stands.
-extern std::atomic<bool> frame_building_started;
-extern std::atomic<uint32_t> page_hold_requested;
-extern std::atomic<uint32_t> page_hold_acknowledged;
-// The next frame turn builds a frame even if nothing changed.
-extern std::atomic<bool> frame_rebuild_forced;
-// Called by the frame builder at the start of each frame turn; returns true
-// when a hold stands (the turn must build nothing).
-bool frame_builder_check_hold();
 
 // Back to the start screen (start of a run).
 void page_reset();

@@ -1,13 +1,13 @@
-// Frame building on the housekeeping thread, the three frame buffers and the
-// presentation mode that Alt+Enter steps. The pipeline from page to window
-// is described in presentation.h; the window side is window_glut.cpp.
+// Frame building on the housekeeping thread and the three frame buffers. The
+// pipeline from page to window is described in presentation.h; the window
+// side is x11/window_glut.cpp.
 #include "presentation.h"
 
 #include <cstring>
 #include <vector>
 
+#include "frame_requests.h"
 #include "page.h"
-#include "presentation_rules.h"
 
 // ---------------------------------------------------------------------------
 // The three frame buffers.
@@ -130,9 +130,6 @@ struct PageCopy {
 };
 PageCopy last_copy;
 
-std::atomic<int32_t> current_mode{mode_window};
-std::atomic<int32_t> pending_mode{mode_none};
-std::atomic<bool> smoothing{false};
 
 // Renews the copy from the page; true when anything differed.
 bool renew_copy(const Page& page)
@@ -207,34 +204,9 @@ FrameBuffers& presentation_frames() { return frames; }
 
 uint64_t frame_turn_count() { return frame_turns.load(); }
 
-// ---------------------------------------------------------------------------
-// The presentation mode.
-
-void presentation_alt_enter()
-{
-    const AltEnterResult r = alt_enter_step(current_mode.load(), pending_mode.load(), smoothing.load());
-    smoothing.store(r.smoothing);
-    pending_mode.store(r.pending);
-    frame_rebuild_forced.store(true);
-}
-
-int32_t presentation_mode() { return current_mode.load(); }
-int32_t pending_presentation_mode() { return pending_mode.load(); }
-bool full_screen_smoothing() { return smoothing.load(); }
-
-void presentation_mode_applied(int32_t mode)
-{
-    current_mode.store(mode);
-    int32_t expected = mode;
-    pending_mode.compare_exchange_strong(expected, mode_none);
-}
-
 void presentation_reset()
 {
     frames.reset();
     frame_turns.store(0);
     last_copy = PageCopy{};
-    current_mode.store(mode_window);
-    pending_mode.store(mode_none);
-    smoothing.store(false);
 }

@@ -30,10 +30,6 @@
 // frame when the page or its palette changed, or a rebuild is forced.
 void frame_turn();
 
-// Alt+Enter (main thread, from post_key_down): steps the presentation mode
-// and full-screen smoothing, forces a rebuild.
-void presentation_alt_enter();
-
 void presentation_reset();
 
 enum FrameState : int {
@@ -100,14 +96,3 @@ FrameBuffers& presentation_frames();
 
 // Grows by one with every frame turn, whether it built a frame or not.
 uint64_t frame_turn_count();
-
-// The presentation mode (presentation_rules.h: mode_window,
-// mode_full_stretched, mode_full_aspect), the pending change (mode_none when
-// none) and full-screen smoothing.
-int32_t presentation_mode();
-int32_t pending_presentation_mode();
-bool full_screen_smoothing();
-// The redraw has carried out the pending change to `mode`: it becomes the
-// presentation mode (unless another Alt+Enter changed the pending mode
-// meanwhile, which the next redraw handles).
-void presentation_mode_applied(int32_t mode);

@@ -15,6 +15,14 @@ std::atomic<uint32_t> close_request_flag{0};
 std::atomic<uint8_t> exit_requested_flag{0};
 std::atomic<uint32_t> stop_mask{0};
 
+namespace {
+// Polling periods: the statement check looks at a pause every 10 ms (a
+// paused routine wakes within a keystroke's time); a halted program thread
+// looks for the exit request once per housekeeping turn.
+constexpr int pause_poll_ms = 10;
+constexpr int halted_poll_ms = 16;
+}  // namespace
+
 const char* error_message(int32_t code)
 {
     switch (code) {
@@ -48,7 +56,7 @@ void line_event_check(int32_t line)
     event_pending_flag.store(0);
     while ((pause_flag.load() & 1) != 0 || exit_requested_flag.load() != 0) {
         if (exit_requested_flag.load() != 0) halt_program_thread();
-        runtime_sleep_ms(10);
+        runtime_sleep_ms(pause_poll_ms);
     }
     const uint32_t code = pending_error.load();
     if (code == 0) return;
@@ -66,7 +74,7 @@ void line_event_check(int32_t line)
 void halt_program_thread()
 {
     stop_mask.fetch_or(1);
-    while (exit_requested_flag.load() == 0) runtime_sleep_ms(16);
+    while (exit_requested_flag.load() == 0) runtime_sleep_ms(halted_poll_ms);
     platform().park_forever();
     std::abort();   // park_forever never returns
 }

@@ -4,9 +4,8 @@
 // Start: runtime_main sets the runtime up, starts the program thread (the
 // routine's first statements run while the window is still being made),
 // then the housekeeping thread, then makes the window and runs its event
-// loop on the main thread. The event-timer thread of the original design
-// serves timed events, of which this program has none, so it is left out and
-// the shutdown waits for the program thread alone.
+// loop on the main thread. The program uses no timed events, so there is no
+// event-timer thread, and the shutdown waits for the program thread alone.
 //
 // Stop: an end request (closing key, No in the error box, Ctrl+Break) or a
 // close request (the close box) is seen by the housekeeping thread within
@@ -17,14 +16,15 @@
 #include <atomic>
 #include <thread>
 
+#include "conversions.h"
 #include "keys.h"
 #include "page.h"
 #include "platform.h"
 #include "presentation.h"
+#include "presentation_mode.h"
 #include "run_control.h"
 #include "text_values.h"
-#include "window.h"
-#include "conversions.h"
+#include "window_settings.h"
 
 namespace {
 std::atomic<bool> process_ended{false};
@@ -38,8 +38,9 @@ void runtime_setup()
     text_values_reset();
     page_reset();
     keys_reset();
-    window_state_reset();
+    window_settings_reset();
     presentation_reset();
+    presentation_mode_reset();
     process_ended.store(false);
     process_exit_code.store(-1);
 }
@@ -64,7 +65,7 @@ namespace {
 void shutdown()
 {
     begin_shutdown();
-    while ((stop_mask.load() & 1) == 0) runtime_sleep_ms(16);
+    while ((stop_mask.load() & 1) == 0) runtime_sleep_ms(housekeeping_turn_ms);
     process_exit_code.store(0);
     process_ended.store(true);
     platform().end_process(0);
@@ -76,8 +77,8 @@ void system_thread_loop()
 {
     for (unsigned turn = 0;; ++turn) {
         if (close_request_flag.load() != 0) break;
-        runtime_sleep_ms(15);
-        runtime_sleep_ms(1);
+        runtime_sleep_ms(housekeeping_sleep_ms);
+        runtime_sleep_ms(housekeeping_tick_ms);
         if (end_requested_flag.load() != 0) break;
         if (turn % 2 == 0) frame_turn();
     }
@@ -88,16 +89,16 @@ int runtime_main(int argc, char** argv, ProgramEntry program, const WindowHooks&
 {
     runtime_setup();
     std::thread program_thread(program_thread_entry, program);
-    std::thread system_thread(system_thread_loop);
+    std::thread housekeeping_thread(system_thread_loop);
     if (hooks.run_window != nullptr) {
         const int code = hooks.run_window(argc, argv);   // returns only on failure
         platform().end_process(code);
         program_thread.detach();
-        system_thread.detach();
+        housekeeping_thread.detach();
         return code;
     }
     // No window: the main thread waits for the shutdown.
-    system_thread.join();
+    housekeeping_thread.join();
     program_thread.join();
     return process_exit_code.load();
 }

@@ -15,7 +15,16 @@ void runtime_setup();
 // parked thread in tests.
 void program_thread_entry(ProgramEntry program);
 
-// The housekeeping thread: ~16 ms turns, a frame every second turn, the
+// The housekeeping thread's turn sleeps 15 ms and then 1 ms (the clock tick
+// of the turn): about 16 ms, one refresh of a 60 Hz display, so an end or a
+// close request is seen within a display frame. A frame turn comes every
+// second turn, about 30 frames a second, which is enough to watch the
+// routine draw and halves the cost of comparing the page.
+constexpr int housekeeping_sleep_ms = 15;
+constexpr int housekeeping_tick_ms = 1;
+constexpr int housekeeping_turn_ms = housekeeping_sleep_ms + housekeeping_tick_ms;
+
+// The housekeeping thread's loop: its turns, a frame every second turn, the
 // shutdown on an end or close request.
 void system_thread_loop();
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "end_program.h"
-#include "headless.h"
+#include "headless/headless.h"
 #include "keys.h"
 #include "page.h"
 #include "text.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "headless.h"
+#include "headless/headless.h"
 #include "page.h"
 #include "program_main.h"
 #include "program_state.h"

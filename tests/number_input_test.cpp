@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "headless.h"
+#include "headless/headless.h"
 #include "keys.h"
 #include "number_input.h"
 #include "page.h"

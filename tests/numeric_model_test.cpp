@@ -8,8 +8,8 @@
 #include <limits>
 #include <vector>
 
-#include "basic.h"
-#include "headless.h"
+#include "numeric_model.h"
+#include "headless/headless.h"
 
 namespace {
 

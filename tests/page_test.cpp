@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "frame_requests.h"
 #include "page.h"
 #include "raster.h"
 #include "run_control.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "headless.h"
+#include "headless/headless.h"
 #include "page.h"
 #include "program_main.h"
 #include "program_state.h"

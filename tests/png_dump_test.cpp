@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "page.h"
-#include "png_dump.h"
+#include "png/png_dump.h"
 #include "runtime.h"
 
 namespace {

@@ -3,17 +3,16 @@
 // of frames through the three buffers between two threads.
 #include <gtest/gtest.h>
 
-#include <X11/keysym.h>
-
 #include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "frame_requests.h"
 #include "page.h"
 #include "presentation.h"
+#include "presentation_mode.h"
 #include "presentation_rules.h"
-#include "x11_extra_keys.h"
 
 namespace {
 
@@ -456,40 +455,6 @@ TEST(FrameBuffers, WriterAndReaderThreadsHandOverWholeFrames)
     writer.join();
     reader.join();
     EXPECT_EQ(bad_frames.load(), 0);
-}
-
-// ---------------------------------------------------------------------------
-// The keys of the second X connection.
-
-TEST(ExtraKeys, OnlyTheKeysThatFreeglutMisses)
-{
-    struct Case {
-        unsigned long keysym;
-        unsigned int state;
-        bool delivered;
-        Key key;
-        bool ctrl;
-    };
-    constexpr unsigned ctrl = 4;   // ControlMask
-    const Case cases[] = {
-        {XK_Pause, 0, true, Key::pause, false},
-        {XK_Pause, ctrl, true, Key::break_key, true},
-        {XK_Break, ctrl, true, Key::break_key, true},
-        {XK_Scroll_Lock, ctrl, true, Key::scroll_lock, true},
-        {XK_Scroll_Lock, 0, true, Key::scroll_lock, false},
-        {XK_Caps_Lock, 0, true, Key::caps_lock, false},
-        {XK_Num_Lock, ctrl, false, Key::none, true},   // freeglut delivers it
-        {XK_a, 0, false, Key::none, false},
-        {XK_Return, 8, false, Key::none, false},
-    };
-    for (const Case& c : cases) {
-        KeyEvent e;
-        EXPECT_EQ(extra_key_event(c.keysym, c.state, e), c.delivered) << c.keysym;
-        if (!c.delivered) continue;
-        EXPECT_EQ(e.key, c.key) << c.keysym;
-        EXPECT_EQ(e.ctrl, c.ctrl) << c.keysym;
-        EXPECT_EQ(e.character, -1);
-    }
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "basic.h"
-#include "headless.h"
+#include "numeric_model.h"
+#include "headless/headless.h"
 #include "platform.h"
 #include "run_control.h"
 #include "runtime.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "headless.h"
+#include "headless/headless.h"
 #include "page.h"
 #include "program_main.h"
 #include "program_state.h"
 #include "test_support.h"
 #include "text.h"
-#include "window.h"
+#include "window_settings.h"
 
 namespace {
 

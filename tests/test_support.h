@@ -7,6 +7,7 @@
 
 #include "page.h"
 #include "platform.h"
+#include "system_platform.h"
 
 // Writes the current page as PNG (palette applied) to `path`; used to keep a
 // picture of a failing comparison beside the test's output.
@@ -19,17 +20,11 @@ std::unique_ptr<Page> blank_mode9_page();
 // Real clock and sleeps for tests with real threads: boxes answer Yes, a
 // parked program thread unwinds, and the exit code is recorded instead of
 // ending the process.
-class RealTimeTestPlatform final : public Platform {
+class RealTimeTestPlatform final : public SystemPlatform {
 public:
-    int64_t clock_ms() override { return base_.clock_ms(); }
-    void sleep_ms(int64_t ms) override { base_.sleep_ms(ms); }
-    void yield() override { base_.yield(); }
     BoxAnswer message_box(const MessageBoxRequest&) override { return BoxAnswer::yes; }
     [[noreturn]] void park_forever() override { throw ProgramThreadParked{}; }
     void end_process(int code) override { exit_code.store(code); }
 
     std::atomic<int> exit_code{-1};
-
-private:
-    Platform& base_ = platform();
 };

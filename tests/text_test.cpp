@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "basic.h"
+#include "numeric_model.h"
 #include "page.h"
 #include "platform.h"
 #include "run_control.h"

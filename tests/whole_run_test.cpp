@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "headless.h"
+#include "headless/headless.h"
 #include "page.h"
-#include "png_dump.h"
+#include "png/png_dump.h"
 #include "program_main.h"
 #include "program_state.h"
 #include "raster.h"

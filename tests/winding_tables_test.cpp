@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "headless.h"
+#include "headless/headless.h"
 #include "program_main.h"
 #include "program_state.h"
 

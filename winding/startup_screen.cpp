@@ -7,7 +7,7 @@
 #include "program_state.h"
 #include "raster.h"
 #include "text.h"
-#include "window.h"
+#include "window_settings.h"
 
 namespace winding {
 

@@ -17,13 +17,15 @@
 #include "clock.h"
 #include "keys.h"
 #include "page.h"
-#include "png_dump.h"
+#include "png/png_dump.h"
 #include "run_control.h"
 #include "runtime.h"
 #include "text.h"
 #include "text_values.h"
-#include "window.h"
-#include "window_glut.h"
+#include "window_settings.h"
+#include "x11/desktop_platform.h"
+#include "x11/window_glut.h"
+#include "x11/x11_display.h"
 
 namespace {
 
@@ -87,7 +89,8 @@ void demo_routine()
 
 int main(int argc, char** argv)
 {
-    window_threads_init();
+    x11_threads_init();
+    set_platform(&desktop_platform());
     if (argc > 1) png_path = argv[1];
     if (argc > 2) mode_delay_seconds = std::atof(argv[2]) / 1000.0;
     WindowHooks hooks;

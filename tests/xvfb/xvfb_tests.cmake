@@ -3,17 +3,18 @@
 # The scripts find the programs in the environment:
 #   WAVE_WINDING      the program
 #   XDRIVER           the X test driver (tools/xdriver)
+#   HEADLESS_PAGE     the program's pages from headless runs (tools/headless_page)
 #   MESSAGE_BOX_DEMO  shows message boxes and prints the answers
+#   WINDOW_DEMO       a small routine on the real runtime and window
 
 add_executable(message_box_demo ${CMAKE_CURRENT_LIST_DIR}/message_box_demo.cpp)
-target_link_libraries(message_box_demo PRIVATE screen)
+target_link_libraries(message_box_demo PRIVATE screen_x11)
 
-find_program(XVFB_PROGRAM Xvfb)
-find_program(EVILWM_PROGRAM evilwm)
-if(NOT XVFB_PROGRAM OR NOT EVILWM_PROGRAM OR NOT EXISTS ${CMAKE_SOURCE_DIR}/tools/xdriver/CMakeLists.txt)
-  message(STATUS "Xvfb, evilwm or xdriver missing: no end-to-end tests (Debian: apt-get install xvfb evilwm)")
-  return()
-endif()
+add_executable(window_demo ${CMAKE_CURRENT_LIST_DIR}/window_demo.cpp)
+target_link_libraries(window_demo PRIVATE screen_x11 screen_png)
+
+find_program(XVFB_PROGRAM Xvfb REQUIRED)
+find_program(EVILWM_PROGRAM evilwm REQUIRED)
 
 file(GLOB XVFB_TEST_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_e2e.sh)
 foreach(script ${XVFB_TEST_SCRIPTS})
@@ -23,5 +24,5 @@ foreach(script ${XVFB_TEST_SCRIPTS})
   set_tests_properties(xvfb_${name} PROPERTIES
     LABELS xvfb
     TIMEOUT 120
-    ENVIRONMENT "XVFB=${XVFB_PROGRAM};EVILWM=${EVILWM_PROGRAM};WAVE_WINDING=$<TARGET_FILE:wave_winding>;XDRIVER=$<TARGET_FILE:xdriver>;MESSAGE_BOX_DEMO=$<TARGET_FILE:message_box_demo>")
+    ENVIRONMENT "XVFB=${XVFB_PROGRAM};EVILWM=${EVILWM_PROGRAM};WAVE_WINDING=$<TARGET_FILE:wave_winding>;XDRIVER=$<TARGET_FILE:xdriver>;HEADLESS_PAGE=$<TARGET_FILE:headless_page>;MESSAGE_BOX_DEMO=$<TARGET_FILE:message_box_demo>;WINDOW_DEMO=$<TARGET_FILE:window_demo>")
 endforeach()

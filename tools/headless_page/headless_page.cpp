@@ -32,9 +32,9 @@
 #include <string>
 #include <vector>
 
-#include "headless.h"
+#include "headless/headless.h"
 #include "page.h"
-#include "png_dump.h"
+#include "png/png_dump.h"
 #include "program_main.h"
 #include "program_state.h"
 

@@ -41,7 +41,7 @@
 #include <thread>
 #include <vector>
 
-#include "png_dump.h"
+#include "png/png_dump.h"
 
 namespace {
 

@@ -3,10 +3,6 @@
 // main thread.
 #pragma once
 
-// Makes Xlib safe for use from several threads (the message box may run on
-// the program thread). Call before any other thread starts.
-void window_threads_init();
-
 // Creates the window and runs its event loop for the rest of the process.
 // Returns only when the window cannot be made: 1, after a one-line message
 // on stderr (no display; no double-buffered RGBA surface with a depth

@@ -22,13 +22,13 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "message_box.h"
+#include "system_platform.h"
 #include "text.h"
-#include "window_glut.h"
+#include "x11/message_box.h"
+#include "x11/x11_display.h"
 
 namespace {
 
@@ -93,13 +93,6 @@ std::string utf8_of(const std::string& text)
         }
     }
     return out;
-}
-
-void write_to_stderr(const MessageBoxRequest& request, const char* answer)
-{
-    std::fprintf(stderr, "%s\n%s\n(no display for the box: answered %s)\n", request.title.c_str(),
-                 request.text.c_str(), answer);
-    std::fflush(stderr);
 }
 
 class Box {
@@ -488,13 +481,9 @@ private:
 
 BoxAnswer show_desktop_message_box(const MessageBoxRequest& request)
 {
-    window_threads_init();   // once per process, shared with the window
+    x11_threads_init();   // once per process, shared with the window
     Display* dpy = XOpenDisplay(nullptr);
-    if (dpy == nullptr) {
-        const bool yes_no = request.buttons == BoxButtons::yes_no;
-        write_to_stderr(request, yes_no ? "Yes" : "OK");
-        return yes_no ? BoxAnswer::yes : BoxAnswer::ok;
-    }
+    if (dpy == nullptr) return message_box_to_stderr(request);
     BoxAnswer answer;
     {
         Box box(dpy, request);

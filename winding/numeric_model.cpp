@@ -1,4 +1,4 @@
-#include "basic.h"
+#include "numeric_model.h"
 
 #include <fpu_control.h>
 

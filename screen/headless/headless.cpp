@@ -1,7 +1,7 @@
 // The headless runtime: the routine on its program thread, a virtual clock,
 // scripted keys and boxes, and the housekeeping turns run inside the
 // program thread's sleeps.
-#include "headless.h"
+#include "headless/headless.h"
 
 #include <algorithm>
 #include <atomic>
@@ -74,7 +74,7 @@ private:
     // The housekeeping thread's turn, as system_thread_loop makes it.
     void housekeeping_turn()
     {
-        next_turn_us_ += 16000;
+        next_turn_us_ += housekeeping_turn_ms * 1000;
         const int64_t now_ms = now_us_.load() / 1000;
         if ((options_.close_at_ms >= 0 && now_ms >= options_.close_at_ms) ||
             now_ms >= options_.time_limit_ms)
@@ -92,7 +92,7 @@ private:
     size_t next_key_ = 0;
     size_t next_answer_ = 0;
     std::atomic<int64_t> now_us_{0};
-    int64_t next_turn_us_ = 16000;
+    int64_t next_turn_us_ = housekeeping_turn_ms * 1000;
     unsigned turn_ = 0;
     bool shutting_down_ = false;
 };

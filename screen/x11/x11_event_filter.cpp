@@ -1,8 +1,8 @@
-// The close-message filter: an Xlib wire-to-event hook on freeglut's
-// connection. Xlib calls it, on the thread that reads the connection (the
-// main thread), for every ClientMessage it converts; returning False drops
-// the event before it is queued, so no window of freeglut's ever sees it.
-#include "x11_close_filter.h"
+// The event filter: Xlib wire-to-event hooks on freeglut's connection. Xlib
+// calls them, on the thread that reads the connection (the main thread),
+// for every ClientMessage and Expose it converts; returning False drops the
+// event before it is queued, so no window of freeglut's ever sees it.
+#include "x11/x11_event_filter.h"
 
 #include "run_control.h"
 
@@ -47,7 +47,7 @@ bool take_expose_seen()
     return seen;
 }
 
-bool install_close_filter()
+bool install_event_filter()
 {
     Display* display = glXGetCurrentDisplay();
     if (display == nullptr || previous_proc != nullptr) return false;

@@ -13,7 +13,7 @@
 //
 // No C++ exception may cross freeglut's C callbacks: each callback catches
 // everything.
-#include "window_glut.h"
+#include "x11/window_glut.h"
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
@@ -29,16 +29,26 @@
 #include "keys.h"
 #include "platform.h"
 #include "presentation.h"
+#include "presentation_mode.h"
 #include "presentation_rules.h"
 #include "run_control.h"
-#include "window.h"
-#include "window_internal.h"
-#include "x11_close_filter.h"
-#include "x11_extra_keys.h"
+#include "window_settings.h"
+#include "x11/x11_event_filter.h"
+#include "x11/x11_display.h"
+#include "x11/x11_extra_keys.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The redraw timer: it asks for a redraw, sleeps 4 ms on the main thread and
+// arms itself again for the rest of a 60 Hz display frame, so a redraw is
+// asked for about every 16 ms. The sleep gives the processor to the other
+// threads before freeglut's loop runs the redraw; the first tick comes soon
+// after the window is made.
+constexpr int redraw_period_ms = 1000 / 60;
+constexpr int redraw_timer_sleep_ms = 4;
+constexpr int first_redraw_timer_ms = 8;
 
 constexpr int start_width = 640;
 constexpr int start_height = 400;
@@ -259,10 +269,10 @@ void on_timer(int)
         apply_title_if_changed();
         ws.timer_asked = true;
         glutPostRedisplay();
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        std::this_thread::sleep_for(std::chrono::milliseconds(redraw_timer_sleep_ms));
     } catch (...) {
     }
-    glutTimerFunc(1000 / 60 - 4, on_timer, 0);
+    glutTimerFunc(redraw_period_ms - redraw_timer_sleep_ms, on_timer, 0);
 }
 
 void set_modifiers(KeyEvent& e)
@@ -356,15 +366,9 @@ const char* program_name(char** argv)
 
 }  // namespace
 
-void window_threads_init()
-{
-    static const bool done = XInitThreads() != 0;
-    (void)done;
-}
-
 int run_window(int argc, char** argv)
 {
-    window_threads_init();
+    x11_threads_init();
     const char* name = program_name(argv);
     {
         // glutInit ends the process on its own when there is no display;
@@ -393,7 +397,7 @@ int run_window(int argc, char** argv)
     ws.id = glutCreateWindow(title.c_str());
     apply_title_if_changed();
 
-    install_close_filter();
+    install_event_filter();
     extra_keys_open(static_cast<unsigned long>(glXGetCurrentDrawable()));
 
     glewExperimental = GL_TRUE;
@@ -408,7 +412,7 @@ int run_window(int argc, char** argv)
     glutKeyboardFunc(on_keyboard);
     glutSpecialFunc(on_special);
     glutCloseFunc(on_close);
-    glutTimerFunc(8, on_timer, 0);
+    glutTimerFunc(first_redraw_timer_ms, on_timer, 0);
     glutMainLoop();
     wait_for_the_end();
 }

@@ -1,7 +1,7 @@
 // PNG pictures written and read without a compression library: the image
 // data goes into stored (uncompressed) deflate blocks, with the CRC-32 of
 // every chunk and the Adler-32 of the zlib stream computed here.
-#include "png_dump.h"
+#include "png/png_dump.h"
 
 #include <algorithm>
 #include <array>

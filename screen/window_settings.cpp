@@ -7,8 +7,7 @@
 #include <mutex>
 
 #include "run_control.h"
-#include "window.h"
-#include "window_internal.h"
+#include "window_settings.h"
 
 namespace {
 std::mutex title_mutex;
@@ -45,7 +44,7 @@ std::string window_title()
 
 int32_t window_scaling_mode() { return scaling_mode.load(); }
 
-void window_state_reset()
+void window_settings_reset()
 {
     {
         std::lock_guard<std::mutex> lock(title_mutex);

@@ -1,0 +1,23 @@
+// The window settings that the routine makes: its title and its scaling.
+// They are kept here and handed to the window (x11/window_glut.cpp) when it
+// exists or is being made; the last title set always wins.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "text_values.h"
+
+void set_window_title(const Text* title);
+void set_window_scaling(int32_t resize_mode, int32_t scaling_mode);
+
+// The last title set ("" when none), and the scaling mode (0 at start).
+std::string window_title();
+int32_t window_scaling_mode();
+
+// Grows by one with every set_window_title: the window compares it with the
+// generation it last applied.
+extern std::atomic<uint32_t> window_title_generation;
+
+void window_settings_reset();
