@@ -1,11 +1,15 @@
 // The platform layer: clock, sleeps, message boxes and the end of the
 // process, behind one small interface.
 //
-// The real platform (platform_real.cpp) uses the monotonic clock, thread
-// sleeps, an X11 message box and _exit. The virtual platform of the
-// headless runtime (headless.h) advances a clock that the test controls,
-// feeds scripted keys and answers boxes from a script, so that a whole run
-// of the routine takes milliseconds.
+// Three platforms implement it, and the process entry or the test chooses
+// one with set_platform:
+//  - the system platform (system_platform.h), in use until another is
+//    installed: the monotonic clock, thread sleeps, boxes on stderr, _exit;
+//  - the desktop platform (x11/desktop_platform.h): the same with the X11
+//    message box; the program installs it;
+//  - the virtual platform of the headless runtime (headless/headless.h): a
+//    clock that the test controls, scripted keys and box answers, so that a
+//    whole run of the routine takes milliseconds.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +25,7 @@ struct MessageBoxRequest {
 };
 
 // Thrown (in tests only) to unwind a parked program thread back to the
-// harness; the real platform never throws it.
+// harness; the system and desktop platforms never throw it.
 struct ProgramThreadParked {};
 
 class Platform {
@@ -37,7 +41,7 @@ public:
     // be shown answers yes (yes/no box) or ok.
     virtual BoxAnswer message_box(const MessageBoxRequest& request) = 0;
     // The program thread, parked after the exit request, never runs program
-    // code again. The real platform sleeps for good; a test platform throws
+    // code again. The system platform sleeps for good; a test platform throws
     // ProgramThreadParked.
     [[noreturn]] virtual void park_forever() = 0;
     // Ends the process with the code (housekeeping thread, after the
@@ -45,14 +49,11 @@ public:
     virtual void end_process(int code) = 0;
 };
 
-// The platform in use; the real one unless a test installed another.
+// The platform in use: the system platform unless another was installed
+// (defined with the system platform).
 Platform& platform();
-void set_platform(Platform* p);   // nullptr restores the real platform
+void set_platform(Platform* p);   // nullptr restores the system platform
 
 // Shortcuts used throughout the runtime.
 inline void runtime_sleep_ms(int64_t ms) { platform().sleep_ms(ms); }
 inline void runtime_yield() { platform().yield(); }
-
-// The "Critical Error #N" box with "Out of memory" and OK, then the end of
-// the process with exit code 0 (a test platform unwinds instead).
-[[noreturn]] void fatal_out_of_memory(int place);

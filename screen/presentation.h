@@ -11,7 +11,7 @@
 //     writes each pixel as the palette colour of its index, numbers the
 //     frame and marks it complete.
 //  4. Every turn advances the frame-turn count.
-//  5. About every 16 ms the main thread's redraw (window_glut.cpp) takes the
+//  5. About every 16 ms the main thread's redraw (x11/window_glut.cpp) takes the
 //     newest complete frame as the frame on display and frees the others.
 //  6. The window follows the frame's size (the aspect rule when the user
 //     resized it), and draws the frame as a texture: pixel for pixel when

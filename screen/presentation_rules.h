@@ -2,7 +2,7 @@
 // the frame (the aspect rule), where the picture lands in the client area
 // (stretched, letterboxed or pixel for pixel), how Alt+Enter steps the
 // presentation mode, and when a redraw has anything to do. The window layer
-// (window_glut.cpp) holds the state and calls these; the tests drive them
+// (x11/window_glut.cpp) holds the state and calls these; the tests drive them
 // with tables.
 #pragma once
 

@@ -79,6 +79,16 @@ void halt_program_thread()
     std::abort();   // park_forever never returns
 }
 
+void fatal_out_of_memory(int place)
+{
+    char title[32];
+    std::snprintf(title, sizeof title, "Critical Error #%d", place);
+    platform().message_box({title, "Out of memory", BoxButtons::ok});
+    platform().end_process(0);
+    platform().park_forever();
+    std::abort();   // park_forever never returns
+}
+
 void run_control_reset()
 {
     pending_error.store(0);

@@ -68,5 +68,9 @@ inline void statement_check(int32_t line)
 void format_error_box(int32_t code, int32_t line, char* title, int title_size,
                       char* text, int text_size);
 
+// The "Critical Error #N" box with "Out of memory" and OK, then the end of
+// the process with exit code 0 (a test platform unwinds instead).
+[[noreturn]] void fatal_out_of_memory(int place);
+
 // Resets every run-control word to 0 (start of a run).
 void run_control_reset();

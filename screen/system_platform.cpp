@@ -1,15 +1,27 @@
-// The platform without a window system.
+// The platform without a window system, and the choice of the platform in
+// use.
 #include "system_platform.h"
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
 namespace {
 const auto process_start = std::chrono::steady_clock::now();
+SystemPlatform system_platform;
+std::atomic<Platform*> installed{nullptr};
 }  // namespace
+
+Platform& platform()
+{
+    Platform* p = installed.load();
+    return p != nullptr ? *p : system_platform;
+}
+
+void set_platform(Platform* p) { installed.store(p); }
 
 int64_t SystemPlatform::clock_ms()
 {
