@@ -1,9 +1,47 @@
 #include "x11/x11_display.h"
 
 #include <X11/Xlib.h>
+#include <errno.h>    // program_invocation_short_name
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+std::atomic_flag ending = ATOMIC_FLAG_INIT;
+
+// Xlib's own handler calls exit(), and when the server goes away every
+// connection sees it at once: the window's on the main thread and a message
+// box's on the program thread. Two threads in exit() deadlock in the exit
+// handlers of freeglut and libGL (one closes its display and waits for
+// libGL's lock, the other waits for the display's). So the first thread
+// here ends the process with _exit(), and any other one waits for that.
+// Nothing is flushed: the program writes nothing to stdout (the test
+// programs flush each line they write), stderr has no buffer, and a stdio
+// lock may be held by a thread that is stuck in Xlib.
+[[noreturn]] int connection_lost(Display*)
+{
+    if (ending.test_and_set()) {
+        for (;;) pause();
+    }
+    static const char text[] = ": the connection to the X display was lost\n";
+    char* const name = program_invocation_short_name;
+    iovec line[2] = {{name, std::strlen(name)}, {const_cast<char*>(text), sizeof text - 1}};
+    const ssize_t written = writev(STDERR_FILENO, line, 2);   // one write: one whole line
+    (void)written;
+    _exit(1);
+}
+
+}  // namespace
 
 void x11_threads_init()
 {
-    static const bool done = XInitThreads() != 0;
+    static const bool done = [] {
+        const bool threads = XInitThreads() != 0;
+        XSetIOErrorHandler(connection_lost);
+        return threads;
+    }();
     (void)done;
 }

@@ -1,0 +1,183 @@
+#!/bin/sh
+# The program when its X server goes away (killed, crashed, the session
+# gone): it must end on its own within a second, with exit code 1 and one
+# line on stderr, whatever it was doing and however many of its connections
+# see the loss at the same moment. Each case runs on a fresh X server of its
+# own (Xvfb with evilwm, as in run_under_xvfb.sh; the one that script starts
+# is not used), killed with SIGKILL:
+#   input      at the " Z=" prompt, only the window's connections open;
+#   animation  24 Enter 4 Enter, the first steps on screen;
+#   box        501 Enter 4 Enter: the "Unhandled Error #9" box open on its
+#              own connection on the program thread, while the main thread
+#              reads the window's; ten runs in a row (the threads race for
+#              the end of the process).
+# Needs: XDRIVER, WAVE_WINDING; HEADLESS_PAGE, or the tool beside xdriver in
+# the build; XVFB and EVILWM (default Xvfb and evilwm).
+set -u
+: "${XDRIVER:?}" "${WAVE_WINDING:?}"
+xvfb=${XVFB:-Xvfb}
+evilwm=${EVILWM:-evilwm}
+if [ -z "${HEADLESS_PAGE:-}" ]; then
+    HEADLESS_PAGE=$(dirname "$XDRIVER")/../headless_page/headless_page
+fi
+[ -x "$HEADLESS_PAGE" ] || { echo "FAIL: no headless_page at $HEADLESS_PAGE" >&2; exit 1; }
+title="SCHEMES: WAVE, TWO LAYER, FULL PITCH WINDING"
+expected_line="$(basename "$WAVE_WINDING"): the connection to the X display was lost"
+box_runs=10
+work=$(mktemp -d "${TMPDIR:-/tmp}/x_server_loss_e2e.XXXXXX") || exit 1
+xvfb_pid=
+wm_pid=
+runner=
+
+stop_program() {
+    if [ -n "$runner" ]; then
+        [ -s "$work/pid" ] && kill -KILL "$(cat "$work/pid")" 2>/dev/null
+        wait "$runner" 2>/dev/null
+    fi
+    runner=
+}
+stop_server() {
+    [ -n "$xvfb_pid" ] && kill -KILL "$xvfb_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill -KILL "$wm_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && wait "$wm_pid" 2>/dev/null
+    xvfb_pid=
+    wm_pid=
+}
+cleanup() {
+    stop_program
+    stop_server
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# A fresh X server with its window manager; DISPLAY set to it.
+start_server() {
+    rm -f "$work/display"
+    "$xvfb" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+        3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    tries=0
+    until [ -s "$work/display" ]; do
+        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+        tries=$((tries + 1))
+        [ "$tries" -le 1000 ] || fail "Xvfb gave no display number within 10 s"
+        sleep 0.01
+    done
+    DISPLAY=":$(head -n 1 "$work/display")"
+    export DISPLAY
+    "$evilwm" -fn fixed >"$work/evilwm.log" 2>&1 &
+    wm_pid=$!
+    "$XDRIVER" wait-wm --timeout-ms 10000 || fail "evilwm did not take over $DISPLAY"
+}
+
+# The program, with its exit code and the time of its end in files; waits
+# for its window at the size of the page (the routine has set its screen).
+start_program() {
+    rm -f "$work/status" "$work/end" "$work/pid" "$work/err"
+    (
+        "$WAVE_WINDING" >"$work/out" 2>"$work/err" &
+        echo $! >"$work/pid"
+        wait $!
+        status=$?
+        now_ms >"$work/end"
+        echo "$status" >"$work/status"
+    ) &
+    runner=$!
+    win=$("$XDRIVER" find-window --title "$title" --focused --timeout-ms 5000) ||
+        fail "$1: no focused window titled \"$title\""
+    "$XDRIVER" wait-size "$win" 640 350 --timeout-ms 3000 || fail "$1: the window is not 640 x 350"
+}
+
+# Waits for the end of the program for up to $1 ms; true when it ended.
+ended_within() {
+    deadline=$(($(now_ms) + $1))
+    while [ ! -s "$work/status" ]; do
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.005
+    done
+    wait "$runner" 2>/dev/null
+    runner=
+    return 0
+}
+
+# Kills the X server and checks how the program ends; the time from the
+# kill to the end goes to $took. Returns with a message in $problem (empty
+# when all is well); a program that still runs is killed.
+kill_server_and_check() {
+    problem=
+    kill -KILL "$xvfb_pid"
+    killed=$(now_ms)
+    if ! ended_within 2000; then
+        problem="still running two seconds after the X server was killed"
+        stop_program
+        stop_server
+        return
+    fi
+    took=$(($(cat "$work/end") - killed))
+    status=$(cat "$work/status")
+    printf '%s\n' "$expected_line" | cmp -s - "$work/err" ||
+        problem="stderr is not the one line \"$expected_line\": $(sed -n '1,5s/^/|/p' "$work/err" | tr '\n' ' ')"
+    [ "$status" = 1 ] || problem="exit code $status${problem:+; $problem}"
+    [ "$took" -lt 1000 ] || problem="ended after $took ms${problem:+; $problem}"
+    # The window manager loses the server too; whether it has ended by now
+    # does not matter to the program.
+    stop_server
+}
+
+# Every case runs to its end; the problems are reported together.
+failures=
+note() {
+    if [ -n "$problem" ]; then
+        failures="$failures
+    $1: $problem"
+    else
+        echo "x server loss: $2, ended with 1 in $took ms"
+    fi
+}
+
+# The screen of the first animation step, from a headless run.
+"$HEADLESS_PAGE" --keys '24\r4\r' --stop-at fixed "$work/fixed.png" || fail "headless_page --stop-at fixed"
+
+# 1. At the " Z=" prompt.
+start_server
+start_program input
+kill_server_and_check
+note input "at the prompt"
+
+# 2. In the animation, once the fixed frame is on screen and the first step
+#    has drawn (one second later).
+start_server
+start_program animation
+"$XDRIVER" key 2 4 Return 4 Return || fail "animation: xdriver key"
+tries=0
+until "$XDRIVER" screenshot "$win" "$work/shot.png" 2>/dev/null &&
+    "$HEADLESS_PAGE" compare "$work/fixed.png" "$work/shot.png" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 100 ] || fail "animation: the fixed frame did not come on screen"
+    sleep 0.02
+done
+sleep 1.2
+kill_server_and_check
+note animation "in the animation"
+
+# 3. With the error box open, again and again: every run must end.
+run=1
+while [ "$run" -le "$box_runs" ]; do
+    start_server
+    start_program "box run $run"
+    "$XDRIVER" key 5 0 1 Return 4 Return || fail "box run $run: xdriver key"
+    "$XDRIVER" find-window --title "Unhandled Error #9" --focused --timeout-ms 5000 >/dev/null ||
+        fail "box run $run: no focused box \"Unhandled Error #9\""
+    kill_server_and_check
+    note "box run $run" "with the error box open (run $run)"
+    run=$((run + 1))
+done
+[ -z "$failures" ] || fail "the program did not end as it should:$failures"
+echo "x server loss: all passed"
