@@ -9,6 +9,7 @@
 #include "headless/headless.h"
 #include "keys.h"
 #include "page.h"
+#include "test_support.h"
 #include "text.h"
 
 namespace {
@@ -46,15 +47,6 @@ void end_after_a_while()
     end_program();
 }
 
-std::vector<uint8_t> rows_of_page(int first_row, int end_row)
-{
-    const Page& page = current_page();
-    std::vector<uint8_t> pixels;
-    for (int y = first_row; y < end_row; ++y)
-        for (int x = 0; x < page.width; ++x) pixels.push_back(page.get(x, y));
-    return pixels;
-}
-
 void print_prompt_on_blank_row_25()
 {
     set_screen_mode(9, 0, 0, 0, 0, 1);
@@ -89,7 +81,7 @@ TEST(EndProgram, TwoKeyPressesEndTheProgramWithThePromptOnRow25)
     EXPECT_GE(r.end_time_ms, 400);
     EXPECT_LE(r.end_time_ms, 400 + 100 + 16);
 
-    const std::vector<uint8_t> row_25 = rows_of_page(prompt_top, mode9_height);
+    const std::vector<uint8_t> row_25 = page_indexes(current_page(), prompt_top);
     // Above row 25 the drawing stays.
     bool drawing_kept = true;
     const Page& page = current_page();
@@ -100,7 +92,7 @@ TEST(EndProgram, TwoKeyPressesEndTheProgramWithThePromptOnRow25)
 
     // Row 25: the prompt in columns 1 to 25 on a cleared row.
     run_headless(print_prompt_on_blank_row_25, {});
-    EXPECT_EQ(row_25, rows_of_page(prompt_top, mode9_height));
+    EXPECT_EQ(row_25, page_indexes(current_page(), prompt_top));
     bool prompt_in_colour_11 = false;
     bool rest_blank = true;
     for (int y = 0; y < mode9_height - prompt_top; ++y)

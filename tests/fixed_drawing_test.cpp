@@ -64,14 +64,8 @@ struct Frame {
 // The picture that the frame must give on an otherwise empty page.
 std::unique_ptr<Page> expected_picture(const Frame& frame)
 {
-    auto page = blank_mode9_page();
-    page->foreground = 11;
-    page->background = 0;
-    for (const SlotNumber& s : frame.numbers) {
-        const std::string text = " " + std::to_string(s.n) + " ";
-        for (size_t i = 0; i < text.size(); ++i)
-            paint_cell(*page, s.row, s.column + static_cast<int>(i), static_cast<uint8_t>(text[i]));
-    }
+    auto page = blank_page();
+    for (const SlotNumber& s : frame.numbers) paint_text(*page, s.row, s.column, " " + std::to_string(s.n) + " ", 11);
     // Dashes: the pattern from bit 15 down, starting at the upper end.
     auto dashed = [&](int x, int top, int bottom, uint16_t style, int colour) {
         if (x < 0 || x >= mode9_width) return;
@@ -85,15 +79,7 @@ std::unique_ptr<Page> expected_picture(const Frame& frame)
 
 void expect_picture(const Frame& frame, const std::string& name)
 {
-    const auto expected = expected_picture(frame);
-    const Page& actual = current_page();
-    int differences = 0;
-    for (int y = 0; y < mode9_height; ++y)
-        for (int x = 0; x < mode9_width; ++x)
-            if (actual.get(x, y) != expected->get(x, y) && ++differences <= 8)
-                ADD_FAILURE() << "pixel x " << x << ", y " << y << ": " << int(actual.get(x, y))
-                              << " instead of " << int(expected->get(x, y));
-    if (differences != 0) dump_current_page_png("fixed_drawing_" + name + ".png");
+    expect_page_equals(*expected_picture(frame), "fixed_drawing_" + name);
 }
 
 // Pixel column of a page x given as a double: nearest, ties to even (the

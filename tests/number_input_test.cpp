@@ -167,14 +167,6 @@ void reference_routine()
     print_text(&empty, 1);
 }
 
-std::vector<uint8_t> page_pixels()
-{
-    const Page& page = current_page();
-    std::vector<uint8_t> pixels(static_cast<size_t>(page.width) * static_cast<size_t>(page.height));
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = page.get_at(static_cast<int>(i));
-    return pixels;
-}
-
 struct InputOutcome {
     HeadlessResult result;
     std::vector<uint8_t> pixels;
@@ -192,7 +184,7 @@ InputOutcome type_into_input(const std::vector<ScriptedKey>& keys, int64_t close
     options.time_limit_ms = 600'000;
     InputOutcome outcome;
     outcome.result = run_headless(input_routine, options);
-    outcome.pixels = page_pixels();
+    outcome.pixels = page_indexes(current_page());
     outcome.cursor_row = current_page().cursor_row;
     outcome.cursor_column = current_page().cursor_column;
     return outcome;
@@ -203,22 +195,10 @@ InputOutcome reference_page(const std::string& entry)
     reference_entry = entry;
     InputOutcome outcome;
     outcome.result = run_headless(reference_routine, {});
-    outcome.pixels = page_pixels();
+    outcome.pixels = page_indexes(current_page());
     outcome.cursor_row = current_page().cursor_row;
     outcome.cursor_column = current_page().cursor_column;
     return outcome;
-}
-
-// Empty when equal; else where the first difference lies.
-std::string page_difference(const std::vector<uint8_t>& actual, const std::vector<uint8_t>& expected)
-{
-    if (actual.size() != expected.size()) return "page sizes differ";
-    for (size_t i = 0; i < actual.size(); ++i) {
-        if (actual[i] != expected[i])
-            return "first difference at x " + std::to_string(i % mode9_width) + ", y " +
-                   std::to_string(i / mode9_width);
-    }
-    return "";
 }
 
 // Typed keys; the bell (7) is Ctrl+G. A key after a bell waits for the
@@ -283,7 +263,7 @@ TEST(InputNumbers, EntriesTypedKeyByKeyLeaveTheKeptEntryAndItsValue)
         ASSERT_TRUE(input_returned) << c.keys;
         EXPECT_TRUE(same_bits(variable, c.value)) << "keys [" << c.keys << "] value " << variable;
         const InputOutcome expected = reference_page(c.kept);
-        EXPECT_EQ(page_difference(typed.pixels, expected.pixels), "") << "keys [" << c.keys << "]";
+        EXPECT_EQ(index_differences(typed.pixels, expected.pixels), "") << "keys [" << c.keys << "]";
         EXPECT_EQ(typed.cursor_row, expected.cursor_row) << c.keys;
         EXPECT_EQ(typed.cursor_column, expected.cursor_column) << c.keys;
     }
@@ -302,7 +282,7 @@ TEST(InputNumbers, KeysThatNeverReachTheEntry)
     const InputOutcome typed = type_into_input(keys);
     ASSERT_TRUE(input_returned);
     EXPECT_EQ(variable, 12);
-    EXPECT_EQ(page_difference(typed.pixels, reference_page("12").pixels), "");
+    EXPECT_EQ(index_differences(typed.pixels, reference_page("12").pixels), "");
 }
 
 // An entry that reaches the last column: a refused key takes the new line
@@ -315,7 +295,7 @@ TEST(InputNumbers, ARefusedKeyAfterTheLastColumnKeepsTheWrap)
     ASSERT_TRUE(input_returned);
     EXPECT_EQ(variable, 123);
     const InputOutcome expected = reference_page("123");
-    EXPECT_EQ(page_difference(typed.pixels, expected.pixels), "");
+    EXPECT_EQ(index_differences(typed.pixels, expected.pixels), "");
     EXPECT_EQ(typed.cursor_row, expected.cursor_row);
 }
 
@@ -329,7 +309,7 @@ TEST(InputNumbers, ALongRunOfKeysKeepsOnlyWhatTheRulesAllow)
     ASSERT_TRUE(input_returned);
     const std::string kept(39, '1');
     EXPECT_TRUE(same_bits(variable, number_entry_value(kept)));
-    EXPECT_EQ(page_difference(typed.pixels, reference_page(kept).pixels), "");
+    EXPECT_EQ(index_differences(typed.pixels, reference_page(kept).pixels), "");
 }
 
 // The window is closed while the input waits: the input returns at once,
@@ -359,7 +339,7 @@ TEST(InputNumbers, AnExitRequestLeavesTheEntryAndTheBlockCursor)
     const int top = (page.cursor_row - 1) * cell_height;
     for (int y = top; y < top + cell_height; ++y)
         for (int x = left; x < left + cell_width; ++x) page.set(x, y, page.get(x, y) ^ 14);
-    EXPECT_EQ(page_difference(typed.pixels, page_pixels()), "");
+    EXPECT_EQ(index_differences(typed.pixels, page_indexes(current_page())), "");
 }
 
 // Real threads: keys posted from another thread while the input runs on the
@@ -459,7 +439,7 @@ TEST(InputNumbers, RandomKeySequencesKeepAnAcceptedEntryOnThePage)
         EXPECT_TRUE(same_bits(variable, number_entry_value(kept)))
             << "run " << run << " entry [" << kept << "] value " << variable;
         const InputOutcome expected = reference_page(kept);
-        const std::string difference = page_difference(typed.pixels, expected.pixels);
+        const std::string difference = index_differences(typed.pixels, expected.pixels);
         EXPECT_EQ(difference, "") << "run " << run << " keys [" << keys << "] entry [" << kept << "]";
         EXPECT_EQ(typed.cursor_row, expected.cursor_row) << "run " << run;
         EXPECT_EQ(typed.cursor_column, expected.cursor_column) << "run " << run;

@@ -29,11 +29,7 @@ constexpr int last_marked_row = 4;
 
 std::atomic<bool> finished{false};
 
-void fill_marked_rows(Page& page)
-{
-    for (int y = (first_marked_row - 1) * cell_height; y < last_marked_row * cell_height; ++y)
-        for (int x = 0; x < page.width; ++x) page.set(x, y, marker);
-}
+void fill_marked_rows(Page& page) { fill_text_rows(page, first_marked_row, last_marked_row, marker); }
 
 void input_routine()
 {
@@ -62,8 +58,7 @@ struct ExpectedRow {
 
 std::unique_ptr<Page> expected_page(std::initializer_list<ExpectedRow> rows)
 {
-    auto page = blank_mode9_page();
-    page->background = 0;
+    auto page = blank_page();
     fill_marked_rows(*page);
     for (const ExpectedRow& r : rows) {
         EXPECT_EQ(r.text.size(), 80u) << "row " << r.row;
@@ -75,26 +70,6 @@ std::unique_ptr<Page> expected_page(std::initializer_list<ExpectedRow> rows)
         }
     }
     return page;
-}
-
-// Compares the whole page with the expected one and names the first cells
-// that differ.
-void expect_page_equals(const Page& expected, const std::string& picture)
-{
-    const Page& actual = current_page();
-    ASSERT_EQ(actual.width, expected.width);
-    ASSERT_EQ(actual.height, expected.height);
-    int differing_cells = 0;
-    for (int row = 1; row <= 25; ++row) {
-        for (int column = 1; column <= 80; ++column) {
-            bool same = true;
-            for (int y = (row - 1) * cell_height; y < row * cell_height && same; ++y)
-                for (int x = (column - 1) * cell_width; x < column * cell_width && same; ++x)
-                    same = actual.get(x, y) == expected.get(x, y);
-            if (!same && ++differing_cells <= 5) ADD_FAILURE() << "cell row " << row << ", column " << column;
-        }
-    }
-    if (differing_cells != 0) dump_current_page_png(picture);
 }
 
 TEST(ParameterInput, RowThreeForTypedCounts)
@@ -125,7 +100,7 @@ TEST(ParameterInput, RowThreeForTypedCounts)
         ASSERT_TRUE(finished.load());
         EXPECT_EQ(r.box_count, 0u);
         const auto expected = expected_page({{3, c.row3}, {4, c.row4}});
-        expect_page_equals(*expected, "parameter_input_" + std::to_string(&c - cases) + ".png");
+        expect_page_equals(*expected, "parameter_input_" + std::to_string(&c - cases));
         // The prompt's "Z" has glyph pixels in colour 14 (a font is there).
         bool glyph_pixel = false;
         for (int y = 28; y < 42; ++y)

@@ -13,6 +13,7 @@
 #include "presentation.h"
 #include "presentation_mode.h"
 #include "presentation_rules.h"
+#include "test_support.h"
 
 namespace {
 
@@ -274,12 +275,7 @@ protected:
     }
     void use_page(int w, int h)
     {
-        auto p = std::make_unique<Page>();
-        p->width = w;
-        p->height = h;
-        p->pixels = std::make_unique<uint8_t[]>(size_t(w) * size_t(h));
-        for (int i = 0; i < 16; ++i) p->set_palette(i, default_palette[i]);
-        pages_.push_back(std::move(p));
+        pages_.push_back(blank_page(w, h));
         shown_page.store(pages_.back().get());
     }
     Page& page() { return *pages_.back(); }

@@ -46,11 +46,8 @@ HeadlessResult StartupScreen::result;
 // The cells of one text row painted on a scratch page, for comparison.
 std::unique_ptr<Page> painted_row(int row, int first_column, const std::string& text, int colour)
 {
-    auto page = blank_mode9_page();
-    page->foreground = colour;
-    page->background = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        paint_cell(*page, row, first_column + static_cast<int>(i), static_cast<uint8_t>(text[i]));
+    auto page = blank_page();
+    paint_text(*page, row, first_column, text, colour);
     return page;
 }
 

@@ -1,21 +1,123 @@
 #include "test_support.h"
 
-#include "png/png_dump.h"
+#include <gtest/gtest.h>
 
-bool dump_current_page_png(const std::string& path) { return write_page_png(current_page(), path); }
+#include <cstdlib>
+#include <filesystem>
 
-std::unique_ptr<Page> blank_mode9_page()
+#include "png/png_file.h"
+#include "text.h"
+
+namespace {
+
+// The differing pixels named in a failure.
+constexpr size_t named_differences = 8;
+
+const std::filesystem::path golden_dir = TEST_GOLDEN_DIR;
+
+// The differences of two sets of indexes; `cells`: each pixel with its text
+// cell (the indexes being whole pages).
+std::string describe_differences(const std::vector<uint8_t>& actual, const std::vector<uint8_t>& expected,
+                                 int width, bool cells)
+{
+    if (actual.size() != expected.size())
+        return "sizes differ: " + std::to_string(actual.size()) + " pixels instead of " +
+               std::to_string(expected.size());
+    size_t differing = 0;
+    std::string first;
+    for (size_t i = 0; i < actual.size(); ++i) {
+        if (actual[i] == expected[i] || ++differing > named_differences) continue;
+        const size_t x = i % size_t(width), y = i / size_t(width);
+        first += "\n  pixel " + std::to_string(x) + "," + std::to_string(y);
+        if (cells)
+            first += " (text row " + std::to_string(y / cell_height + 1) + ", column " + std::to_string(x / cell_width + 1) + ")";
+        first += ": " + std::to_string(actual[i]) + " instead of " + std::to_string(expected[i]);
+    }
+    if (differing == 0) return "";
+    return std::to_string(differing) + (differing == 1 ? " pixel differs" : " pixels differ") + "; the first:" + first;
+}
+
+}  // namespace
+
+std::unique_ptr<Page> blank_page(int width, int height)
 {
     auto page = std::make_unique<Page>();
-    page->width = mode9_width;
-    page->height = mode9_height;
-    page->columns = mode9_width / cell_width;
-    page->rows = mode9_height / cell_height;
+    page->width = width;
+    page->height = height;
+    page->columns = width / cell_width;
+    page->rows = height / cell_height;
     page->cell_w = cell_width;
     page->cell_h = cell_height;
-    page->pixels = std::make_unique<uint8_t[]>(mode9_width * mode9_height);
+    page->pixels = std::make_unique<uint8_t[]>(size_t(width) * size_t(height));
     for (int i = 0; i < 16; ++i) page->set_palette(i, default_palette[i]);
     page->foreground = 15;
     page->background = 0;
     return page;
 }
+
+void paint_text(Page& page, int row, int column, const std::string& text, int colour)
+{
+    page.foreground = colour;
+    page.background = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        paint_cell(page, row, column + static_cast<int>(i), static_cast<uint8_t>(text[i]));
+}
+
+void fill_text_rows(Page& page, int first_row, int last_row, int index)
+{
+    for (int y = (first_row - 1) * cell_height; y < last_row * cell_height; ++y)
+        for (int x = 0; x < page.width; ++x) page.set(x, y, index);
+}
+
+std::vector<uint8_t> page_indexes(const Page& page, int top, int end)
+{
+    if (end < 0) end = page.height;
+    std::vector<uint8_t> indexes;
+    indexes.reserve(size_t(page.width) * size_t(end - top));
+    for (int y = top; y < end; ++y)
+        for (int x = 0; x < page.width; ++x) indexes.push_back(page.get(x, y));
+    return indexes;
+}
+
+std::string index_differences(const std::vector<uint8_t>& actual, const std::vector<uint8_t>& expected, int width)
+{
+    return describe_differences(actual, expected, width, false);
+}
+
+void expect_page_equals(const Page& expected, const std::string& name)
+{
+    const Page& page = current_page();
+    ASSERT_EQ(page.width, expected.width);
+    ASSERT_EQ(page.height, expected.height);
+    const std::string differences = describe_differences(page_indexes(page), page_indexes(expected), page.width, true);
+    if (differences.empty()) return;
+    const std::string picture = name + "-ACTUAL.png";
+    const bool written = write_page_png(page, picture);
+    ADD_FAILURE() << name << ": " << differences << "\n"
+                  << (written ? "the page is in " : "cannot write ")
+                  << (std::filesystem::current_path() / picture).string();
+}
+
+void expect_page_matches_golden(const std::string& name)
+{
+    const Page& page = current_page();
+    const std::filesystem::path golden = golden_dir / (name + ".png");
+    const std::filesystem::path actual_picture = golden_dir / (name + "-ACTUAL.png");
+    if (std::getenv("WINDING_UPDATE_GOLDEN") != nullptr) {
+        std::filesystem::create_directories(golden_dir);
+        ASSERT_TRUE(write_page_png(page, golden.string())) << "cannot write " << golden;
+        GTEST_SKIP() << "wrote " << golden;
+    }
+    PngIndexes expected;
+    std::string error;
+    ASSERT_TRUE(read_png_indexes(golden.string(), expected, error)) << error;
+    ASSERT_EQ(expected.width, uint32_t(page.width)) << golden;
+    ASSERT_EQ(expected.height, uint32_t(page.height)) << golden;
+    const std::string differences = describe_differences(page_indexes(page), expected.indexes, page.width, true);
+    if (differences.empty()) return;
+    const bool written = write_page_png(page, actual_picture.string());
+    ADD_FAILURE() << "the page differs from " << golden.string() << ": " << differences << "\n"
+                  << (written ? "the page is in " : "cannot write ") << actual_picture.string();
+}
+
+bool dump_current_page_png(const std::string& path) { return write_page_png(current_page(), path); }

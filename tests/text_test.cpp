@@ -13,6 +13,7 @@
 #include "page.h"
 #include "platform.h"
 #include "run_control.h"
+#include "test_support.h"
 #include "text.h"
 
 namespace {
@@ -55,12 +56,6 @@ protected:
         Text* text = temp_string_from_bytes(s.data(), static_cast<int32_t>(s.size()));
         print_text(text, line_end);
         release_temp_strings(0, 0);
-    }
-
-    static void fill_rows(int first_row, int last_row, int index)
-    {
-        for (int y = (first_row - 1) * cell_height; y < last_row * cell_height; ++y)
-            for (int x = 0; x < mode9_width; ++x) page().set(x, y, index);
     }
 
     // The character that a cell shows ('?' when none).
@@ -123,7 +118,7 @@ TEST_F(TextOutput, PrintableGlyphsAreDistinctAndVisibleInTheCell)
 
 TEST_F(TextOutput, CellShowsGlyphRows2To15InForegroundOnBackground)
 {
-    fill_rows(1, 25, marker);
+    fill_text_rows(page(), 1, 25, marker);
     set_colors(14, 0, 0, 1);
     set_text_cursor(3, 5, 0, 0, 0, 3);
     print("g");
@@ -142,7 +137,7 @@ TEST_F(TextOutput, CellShowsGlyphRows2To15InForegroundOnBackground)
 
 TEST_F(TextOutput, CellsReplaceDrawnPixelsAndIgnoreTheViewPort)
 {
-    fill_rows(1, 25, marker);
+    fill_text_rows(page(), 1, 25, marker);
     set_view_port(0, 30, 31, 349, 0, 0, 1);
     set_text_cursor(1, 1, 0, 0, 0, 3);
     print("A B");
@@ -172,7 +167,7 @@ TEST_F(TextOutput, NextZoneFillsWithSpacesUpToAZoneOrTheLastColumn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
-        fill_rows(3, 3, marker);
+        fill_text_rows(page(), 3, 3, marker);
         set_text_cursor(3, c.column, 0, 0, 0, 3);
         print(c.item);
         print_next_zone();
@@ -189,7 +184,7 @@ TEST_F(TextOutput, NextZoneFillsWithSpacesUpToAZoneOrTheLastColumn)
 
 TEST_F(TextOutput, NextZoneAfterDeferredWrapOnlyMakesTheNewLine)
 {
-    fill_rows(4, 4, marker);
+    fill_text_rows(page(), 4, 4, marker);
     set_text_cursor(3, 1, 0, 0, 0, 3);
     print(std::string(80, 'x'));
     expect_cursor(3, 80, true);
@@ -245,7 +240,7 @@ TEST_F(TextOutput, DeferredWrapIsSettledByWhatComesNext)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fill_rows(6, 6, 0);
+        fill_text_rows(page(), 6, 6, 0);
         set_text_cursor(5, 71, 0, 0, 0, 3);
         print("0123456789");
         expect_cursor(5, 80, true);
@@ -314,7 +309,7 @@ TEST_F(TextOutput, SetTextCursorAcceptsRows1To25AndColumns1To80)
 
 TEST_F(TextOutput, NewLineScrollsTheTextViewAndLeavesRow25Alone)
 {
-    for (int row = 1; row <= 25; ++row) fill_rows(row, row, row % 15 + 1);
+    for (int row = 1; row <= 25; ++row) fill_text_rows(page(), row, row, row % 15 + 1);
     auto expect_band = [](int row, int index) {
         for (int y = (row - 1) * cell_height; y < row * cell_height; ++y)
             for (int x = 0; x < mode9_width; ++x)
@@ -334,7 +329,7 @@ TEST_F(TextOutput, NewLineScrollsTheTextViewAndLeavesRow25Alone)
 
     // A new line from row 25, below the text view, scrolls the view too.
     set_text_cursor(25, 1, 0, 0, 0, 3);
-    fill_rows(25, 25, 0);
+    fill_text_rows(page(), 25, 25, 0);
     print("Z", 1);
     expect_cursor(24, 1, false);
     for (int row = 1; row <= 22; ++row) expect_band(row, (row + 2) % 15 + 1);
@@ -345,7 +340,7 @@ TEST_F(TextOutput, NewLineScrollsTheTextViewAndLeavesRow25Alone)
 
 TEST_F(TextOutput, BellPausesAndPaintsNothing)
 {
-    fill_rows(2, 2, marker);
+    fill_text_rows(page(), 2, 2, marker);
     set_text_cursor(2, 2, 0, 0, 0, 3);
     print("\a");
     EXPECT_EQ(platform_.sleeps, std::vector<int64_t>{250});

@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <string>
 #include <utility>
@@ -18,7 +16,6 @@
 
 #include "headless/headless.h"
 #include "page.h"
-#include "png/png_dump.h"
 #include "program_main.h"
 #include "program_state.h"
 #include "raster.h"
@@ -50,33 +47,15 @@ HeadlessResult run_until(const std::string& counts, int64_t close_at_ms)
 
 int64_t after_step_ms(int steps) { return 1000LL * steps + 600; }
 
-std::vector<uint8_t> page_pixels()
-{
-    const Page& page = current_page();
-    std::vector<uint8_t> pixels(static_cast<size_t>(page.width) * page.height);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = page.get_at(static_cast<int>(i));
-    return pixels;
-}
-
 // Texts painted in cells, compared cell by cell with the page.
 bool cells_show(int row, int column, const std::string& text, int colour)
 {
     const Page& page = current_page();
-    Page scratch;
-    scratch.width = page.width;
-    scratch.height = page.height;
-    scratch.columns = page.columns;
-    scratch.rows = page.rows;
-    scratch.cell_w = page.cell_w;
-    scratch.cell_h = page.cell_h;
-    scratch.pixels = std::make_unique<uint8_t[]>(static_cast<size_t>(page.width) * page.height);
-    scratch.foreground = colour;
-    scratch.background = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        paint_cell(scratch, row, column + static_cast<int>(i), static_cast<uint8_t>(text[i]));
+    const auto scratch = blank_page(page.width, page.height);
+    paint_text(*scratch, row, column, text, colour);
     for (int y = (row - 1) * cell_height; y < row * cell_height; ++y)
         for (int x = (column - 1) * cell_width; x < (column - 1 + static_cast<int>(text.size())) * cell_width; ++x)
-            if (page.get(x, y) != scratch.get(x, y)) return false;
+            if (page.get(x, y) != scratch->get(x, y)) return false;
     return true;
 }
 
@@ -87,64 +66,6 @@ bool area_is(int x1, int y1, int x2, int y2, int index)
         for (int x = x1; x <= x2; ++x)
             if (page.get(x, y) != index) return false;
     return true;
-}
-
-// ---------------------------------------------------------------------------
-// Golden pictures: 4-bit indexed PNG files (the page's palette, the colour
-// indexes as they are), so that the test reads back the indexes exactly.
-
-const std::filesystem::path golden_dir = std::filesystem::path(__FILE__).parent_path() / "golden";
-
-void write_indexed_png(const Page& page, const std::filesystem::path& path)
-{
-    Rgb palette[16];
-    for (int i = 0; i < 16; ++i) palette[i] = page.palette_rgb(i);
-    write_file_bytes(path.string(), encode_png_indexed4(page.width, page.height, palette, page_pixels()));
-}
-
-// The indexes of a 4-bit indexed picture of the given size; empty otherwise.
-std::vector<uint8_t> read_indexed_png(const std::filesystem::path& path, int width, int height)
-{
-    DecodedPng picture;
-    std::string error;
-    if (!decode_png(read_file_bytes(path.string()), picture, error) || picture.colour_type != 3 ||
-        picture.width != uint32_t(width) || picture.height != uint32_t(height))
-        return {};
-    std::vector<uint8_t> indexes;
-    indexes.reserve(size_t(width) * size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = picture.rows.data() + size_t(y) * picture.row_bytes();
-        for (int x = 0; x < width; ++x) indexes.push_back(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15);
-    }
-    return indexes;
-}
-
-// Compares the current page with tests/golden/NAME.png; on a difference
-// writes NAME-ACTUAL.png into the working directory. With
-// WINDING_UPDATE_GOLDEN set, writes the golden picture instead.
-void expect_page_matches_golden(const std::string& name)
-{
-    const Page& page = current_page();
-    const std::filesystem::path golden = golden_dir / (name + ".png");
-    if (std::getenv("WINDING_UPDATE_GOLDEN") != nullptr) {
-        std::filesystem::create_directories(golden_dir);
-        write_indexed_png(page, golden);
-        GTEST_SKIP() << "wrote " << golden;
-    }
-    const std::vector<uint8_t> expected = read_indexed_png(golden, page.width, page.height);
-    ASSERT_EQ(expected.size(), static_cast<size_t>(page.width) * page.height) << "cannot read " << golden;
-    const std::vector<uint8_t> actual = page_pixels();
-    size_t differing = 0;
-    for (size_t i = 0; i < actual.size(); ++i) {
-        if (actual[i] == expected[i]) continue;
-        if (++differing <= 5)
-            ADD_FAILURE() << "pixel " << i % page.width << "," << i / page.width << ": "
-                          << int(actual[i]) << " instead of " << int(expected[i]);
-    }
-    if (differing != 0) {
-        dump_current_page_png(name + "-ACTUAL.png");
-        ADD_FAILURE() << differing << " pixels differ; see " << name << "-ACTUAL.png";
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -200,12 +121,7 @@ void draw_expected(const StepCase& c)
             draw_line_or_box(float(f.x1), float(f.y1), float(f.x2), float(f.y2), 15, 0,
                              f.kind == Figure::dashed_line ? dashed : 0, f.kind == Figure::dashed_line ? 25 : 9);
     }
-    Page& page = current_page();
-    page.foreground = 15;
-    page.background = 0;
-    for (const Label& label : c.labels)
-        for (size_t i = 0; i < label.text.size(); ++i)
-            paint_cell(page, 22, label.column + static_cast<int>(i), static_cast<uint8_t>(label.text[i]));
+    for (const Label& label : c.labels) paint_text(current_page(), 22, label.column, label.text, 15);
 }
 
 TEST(WholeRun, Phase1StepByStep)
@@ -250,19 +166,11 @@ TEST(WholeRun, Phase1StepByStep)
         EXPECT_EQ(loop_index, c.step == 46 ? 1.0f : float(c.step + 1));
         EXPECT_EQ(phase, c.step == 46 ? 2.0f : 1.0f);
         EXPECT_EQ(arrow_y, 140.0f);
-        const std::vector<uint8_t> actual = page_pixels();
+        const std::vector<uint8_t> actual = page_indexes(current_page());
 
         run_until("24\r4\r", after_step_ms(c.step - 1));
         draw_expected(c);
-        const std::vector<uint8_t> expected = page_pixels();
-        size_t differing = 0;
-        for (size_t i = 0; i < actual.size(); ++i) {
-            if (actual[i] == expected[i]) continue;
-            if (++differing <= 5)
-                ADD_FAILURE() << "pixel " << i % 640 << "," << i / 640 << ": " << int(actual[i]) << " instead of "
-                              << int(expected[i]);
-        }
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(index_differences(actual, page_indexes(current_page())), "");
     }
 }
 
@@ -488,8 +396,6 @@ TEST(WholeRun, SpeedKeysDownToZero)
 // and after Yes each step goes on without waiting. The routine starts the
 // animation with 2^21 s, the value that 21 presses of "-" leave, and the
 // 22nd press comes at the first step.
-std::vector<uint8_t> golden_indexes_24x4;
-
 void routine_with_long_wait()
 {
     prologue();

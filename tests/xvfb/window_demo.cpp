@@ -17,7 +17,7 @@
 #include "clock.h"
 #include "keys.h"
 #include "page.h"
-#include "png/png_dump.h"
+#include "png/png_file.h"
 #include "run_control.h"
 #include "runtime.h"
 #include "text.h"

@@ -1,9 +1,12 @@
 // bare_glut: the least a freeglut program of our kind does, as the yardstick
 // for scripts/measure_window.sh. It opens a 640 x 350 double-buffered RGBA
 // window titled "BARE GLUT", uploads one 640 x 350 picture as a texture once,
-// and every 16 ms (glutTimerFunc) asks for a redisplay that draws the
-// texture on a quad and swaps the buffers. The close box ends it with exit
-// code 0. Nothing else: no second thread, no extra X connection, no input.
+// and every 16 ms (glutTimerFunc) asks for a redisplay. Like the program
+// showing a page that did not change, the redisplay draws the texture on a
+// quad and swaps the buffers only when there is something new to show: at
+// the start, after a resize and after an Expose. The close box ends it with
+// exit code 0. Nothing else: no second thread, no extra X connection, no
+// input.
 #include <GL/freeglut.h>
 
 #include <cstdint>
@@ -16,9 +19,11 @@ constexpr int height = 350;
 constexpr unsigned int redraw_ms = 16;
 
 GLuint texture = 0;
+bool picture_new = true;    // drawn at the next redisplay
+bool timer_asked = false;   // the redisplay comes from the timer, not an Expose
 
 // A fixed picture: sixteen colour bars with a white frame and a diagonal,
-// so that no part of the window stays black.
+// so that every row and column of the window shows colour.
 std::vector<uint8_t> picture()
 {
     static const uint8_t bars[16][3] = {
@@ -59,6 +64,10 @@ void upload()
 
 void display()
 {
+    const bool from_timer = timer_asked;
+    timer_asked = false;
+    if (from_timer && !picture_new) return;   // nothing new: the window keeps its picture
+    picture_new = false;
     glClear(GL_COLOR_BUFFER_BIT);
     // Row 0 of the picture is its top row.
     glBegin(GL_QUADS);
@@ -70,10 +79,15 @@ void display()
     glutSwapBuffers();
 }
 
-void reshape(int w, int h) { glViewport(0, 0, w, h); }
+void reshape(int w, int h)
+{
+    glViewport(0, 0, w, h);
+    picture_new = true;
+}
 
 void tick(int)
 {
+    timer_asked = true;
     glutPostRedisplay();
     glutTimerFunc(redraw_ms, tick, 0);
 }

@@ -14,11 +14,14 @@
 //   drawn  the whole drawing, the routine waiting for its last key;
 //   final  one key later: the closing prompt on the bottom row (default).
 //
+// The page is written as a 4-bit indexed PNG with the page's palette.
+//
 // compare: exit code 0 when both pictures have the same size and the same
 // colour at every pixel (only in rows Y0 to Y1 with --rows); otherwise 1,
 // with the number of differing pixels and the first few on stderr. Reads
-// 8-bit RGB or RGBA pictures held in stored (uncompressed) deflate blocks,
-// as the page writer and the X test driver write them.
+// any PNG picture (the page pictures written here, the X test driver's
+// screenshots, pictures of other programs) and compares the colours it
+// shows, alpha left out: an indexed page and an RGB screenshot of it match.
 //
 // Exit codes: 0 done / same, 1 failed / different, 2 usage.
 #include <algorithm>
@@ -27,14 +30,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "headless/headless.h"
 #include "page.h"
-#include "png/png_dump.h"
+#include "png/png_file.h"
 #include "program_main.h"
 #include "program_state.h"
 
@@ -228,36 +229,6 @@ int page_command(int argc, char** argv)
 
 // ---- Comparison ----
 
-struct Picture {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> rgb;   // 3 bytes a pixel, rows top to bottom
-};
-
-bool read_picture(const std::string& path, Picture& picture, std::string& error)
-{
-    const std::vector<uint8_t> png = read_file_bytes(path);
-    if (png.empty()) {
-        error = "cannot read " + path;
-        return false;
-    }
-    DecodedPng decoded;
-    error.clear();
-    if (!decode_png(png, decoded, error) || decoded.bit_depth != 8) {
-        error = path + ": " + (error.empty() ? "not an 8-bit RGB or RGBA picture" : error);
-        return false;
-    }
-    const unsigned channels = decoded.colour_type == 2 ? 3 : 4;
-    picture.width = decoded.width;
-    picture.height = decoded.height;
-    picture.rgb.clear();
-    picture.rgb.reserve(size_t(picture.width) * picture.height * 3);
-    for (size_t p = 0; p < size_t(picture.width) * picture.height; ++p)
-        picture.rgb.insert(picture.rgb.end(), decoded.rows.begin() + std::ptrdiff_t(p * channels),
-                           decoded.rows.begin() + std::ptrdiff_t(p * channels + 3));
-    return true;
-}
-
 std::string hex_colour(const uint8_t* p)
 {
     char text[8];
@@ -290,9 +261,9 @@ int compare_command(int argc, char** argv)
         usage();
         return exit_usage;
     }
-    Picture a, b;
+    PngColours a, b;
     std::string error;
-    if (!read_picture(paths[0], a, error) || !read_picture(paths[1], b, error)) {
+    if (!read_png_rgb(paths[0], a, error) || !read_png_rgb(paths[1], b, error)) {
         std::fprintf(stderr, "compare: %s\n", error.c_str());
         return exit_failed;
     }

@@ -22,7 +22,8 @@
 //
 // Exit codes: 0 done, 1 not found / timed out / X failure, 2 usage.
 // Window ids are printed in decimal and read in decimal or 0x-hex. Timeouts
-// default to 5000 ms. Depends on Xlib, XKB (in Xlib) and libXtst only.
+// default to 5000 ms. Depends on Xlib, XKB (in Xlib) and libXtst, and on
+// screen/png (libpng) for the screenshots.
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -41,7 +42,7 @@
 #include <thread>
 #include <vector>
 
-#include "png/png_dump.h"
+#include "png/png_file.h"
 
 namespace {
 
@@ -270,7 +271,9 @@ int screenshot(Display* dpy, Window w, const char* path)
         }
     }
     XDestroyImage(image);
-    if (!write_file_bytes(path, encode_png_rgb(width, height, rgb))) {
+    // Unfiltered and uncompressed: the scripts poll screenshots, and read
+    // the colours' bytes straight from the file.
+    if (!write_file_bytes(path, encode_png_rgb(width, height, rgb, PngCompression::none))) {
         std::fprintf(stderr, "xdriver: cannot write %s\n", path);
         return exit_failed;
     }
