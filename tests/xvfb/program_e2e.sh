@@ -38,36 +38,7 @@ fail() {
     fi
     exit 1
 }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# The program, with its exit code and the time of its end in files.
-start_program() {
-    rm -f "$work/status" "$work/end" "$work/pid"
-    (
-        "$WAVE_WINDING" >"$work/out" 2>"$work/err" &
-        echo $! >"$work/pid"
-        wait $!
-        status=$?
-        now_ms >"$work/end"
-        echo "$status" >"$work/status"
-    ) &
-    runner=$!
-    win=$("$XDRIVER" find-window --title "$title" --focused --timeout-ms 5000) || fail "no focused window titled \"$title\""
-    "$XDRIVER" wait-size "$win" 640 350 --timeout-ms 3000 || fail "the window is $("$XDRIVER" size "$win"), not 640 x 350"
-}
-
-# Waits for the end of the program for up to $1 ms; true when it ended.
-ended_within() {
-    tries=0
-    while [ ! -s "$work/status" ]; do
-        [ "$tries" -lt "$(($1 / 5))" ] || return 1
-        sleep 0.005
-        tries=$((tries + 1))
-    done
-    wait "$runner" 2>/dev/null
-    runner=
-    return 0
-}
+. "$(dirname "$0")/lib.sh"
 
 shot() { "$XDRIVER" screenshot "$win" "$work/shot.png" 2>"$work/compare"; }
 # The last screenshot against a headless page (optionally only some rows).

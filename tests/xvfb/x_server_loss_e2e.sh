@@ -15,8 +15,6 @@
 # the build; XVFB and EVILWM (default Xvfb and evilwm).
 set -u
 : "${XDRIVER:?}" "${WAVE_WINDING:?}"
-xvfb=${XVFB:-Xvfb}
-evilwm=${EVILWM:-evilwm}
 if [ -z "${HEADLESS_PAGE:-}" ]; then
     HEADLESS_PAGE=$(dirname "$XDRIVER")/../headless_page/headless_page
 fi
@@ -55,57 +53,7 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# A fresh X server with its window manager; DISPLAY set to it.
-start_server() {
-    rm -f "$work/display"
-    "$xvfb" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-        3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    tries=0
-    until [ -s "$work/display" ]; do
-        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-        tries=$((tries + 1))
-        [ "$tries" -le 1000 ] || fail "Xvfb gave no display number within 10 s"
-        sleep 0.01
-    done
-    DISPLAY=":$(head -n 1 "$work/display")"
-    export DISPLAY
-    "$evilwm" -fn fixed >"$work/evilwm.log" 2>&1 &
-    wm_pid=$!
-    "$XDRIVER" wait-wm --timeout-ms 10000 || fail "evilwm did not take over $DISPLAY"
-}
-
-# The program, with its exit code and the time of its end in files; waits
-# for its window at the size of the page (the routine has set its screen).
-start_program() {
-    rm -f "$work/status" "$work/end" "$work/pid" "$work/err"
-    (
-        "$WAVE_WINDING" >"$work/out" 2>"$work/err" &
-        echo $! >"$work/pid"
-        wait $!
-        status=$?
-        now_ms >"$work/end"
-        echo "$status" >"$work/status"
-    ) &
-    runner=$!
-    win=$("$XDRIVER" find-window --title "$title" --focused --timeout-ms 5000) ||
-        fail "$1: no focused window titled \"$title\""
-    "$XDRIVER" wait-size "$win" 640 350 --timeout-ms 3000 || fail "$1: the window is not 640 x 350"
-}
-
-# Waits for the end of the program for up to $1 ms; true when it ended.
-ended_within() {
-    deadline=$(($(now_ms) + $1))
-    while [ ! -s "$work/status" ]; do
-        [ "$(now_ms)" -lt "$deadline" ] || return 1
-        sleep 0.005
-    done
-    wait "$runner" 2>/dev/null
-    runner=
-    return 0
-}
+. "$(dirname "$0")/lib.sh"
 
 # Kills the X server and checks how the program ends; the time from the
 # kill to the end goes to $took. Returns with a message in $problem (empty
@@ -146,14 +94,14 @@ note() {
 "$HEADLESS_PAGE" --keys '24\r4\r' --stop-at fixed "$work/fixed.png" || fail "headless_page --stop-at fixed"
 
 # 1. At the " Z=" prompt.
-start_server
+start_x_server
 start_program input
 kill_server_and_check
 note input "at the prompt"
 
 # 2. In the animation, once the fixed frame is on screen and the first step
 #    has drawn (one second later).
-start_server
+start_x_server
 start_program animation
 "$XDRIVER" key 2 4 Return 4 Return || fail "animation: xdriver key"
 tries=0
@@ -170,7 +118,7 @@ note animation "in the animation"
 # 3. With the error box open, again and again: every run must end.
 run=1
 while [ "$run" -le "$box_runs" ]; do
-    start_server
+    start_x_server
     start_program "box run $run"
     "$XDRIVER" key 5 0 1 Return 4 Return || fail "box run $run: xdriver key"
     "$XDRIVER" find-window --title "Unhandled Error #9" --focused --timeout-ms 5000 >/dev/null ||

@@ -1,0 +1,73 @@
+# What the end-to-end scripts share; sourced (POSIX sh). Each script sets
+# `work` (a folder of its own) and defines `fail MESSAGE...` before it
+# sources this file.
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# A private X server with the evilwm window manager: Xvfb on a free display
+# number (-displayfd), one 1280x1024 screen of depth 24. Sets DISPLAY,
+# xvfb_pid and wm_pid. Waits until the manager runs: with $XDRIVER when it
+# is set, else for a short while. Programs: $XVFB (default Xvfb), $EVILWM
+# (default evilwm).
+start_x_server() {
+    rm -f "$work/display"
+    "${XVFB:-Xvfb}" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+        3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    tries=0
+    until [ -s "$work/display" ]; do
+        kill -0 "$xvfb_pid" 2>/dev/null || { xvfb_pid=; fail "Xvfb did not start"; }
+        tries=$((tries + 1))
+        [ "$tries" -le 1000 ] || fail "Xvfb gave no display number within 10 s"
+        sleep 0.01
+    done
+    DISPLAY=":$(head -n 1 "$work/display")"
+    export DISPLAY
+    # "fixed" is the font that every X server has built in.
+    "${EVILWM:-evilwm}" -fn fixed >"$work/evilwm.log" 2>&1 &
+    wm_pid=$!
+    if [ -z "${XDRIVER:-}" ]; then
+        sleep 0.3
+        return
+    fi
+    tries=0
+    until "$XDRIVER" wait-wm --timeout-ms 100 2>/dev/null; do
+        kill -0 "$wm_pid" 2>/dev/null || { wm_pid=; fail "evilwm did not start"; }
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || fail "evilwm did not take over the screen within 10 s"
+    done
+}
+
+# The program ($WAVE_WINDING) in the background, with its pid, its exit
+# code and the time of its end in files of $work, its stderr in $work/err;
+# `runner` is the shell that waits for it. Waits for its focused window at
+# the size of the page (the routine has set its screen) and puts the
+# window's id in `win`. $1 names the run in failures.
+start_program() {
+    rm -f "$work/status" "$work/end" "$work/pid" "$work/err"
+    (
+        "$WAVE_WINDING" >"$work/out" 2>"$work/err" &
+        echo $! >"$work/pid"
+        wait $!
+        status=$?
+        now_ms >"$work/end"
+        echo "$status" >"$work/status"
+    ) &
+    runner=$!
+    win=$("$XDRIVER" find-window --title "$title" --focused --timeout-ms 5000) ||
+        fail "${1:+$1: }no focused window titled \"$title\""
+    "$XDRIVER" wait-size "$win" 640 350 --timeout-ms 3000 ||
+        fail "${1:+$1: }the window is $("$XDRIVER" size "$win"), not 640 x 350"
+}
+
+# Waits up to $1 ms for the program's end; true when it ended.
+ended_within() {
+    deadline=$(($(now_ms) + $1))
+    while [ ! -s "$work/status" ]; do
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.005
+    done
+    wait "$runner" 2>/dev/null
+    runner=
+    return 0
+}
