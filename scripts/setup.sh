@@ -36,7 +36,6 @@ for p in "${packages[@]}"; do
     fi
 done
 if ((${#missing[@]} > 0)); then
-    echo "Installing: ${missing[*]}"
     as_root=()
     if [[ "$(id -u)" != 0 ]]; then
         if ! command -v sudo >/dev/null 2>&1; then
@@ -46,6 +45,7 @@ if ((${#missing[@]} > 0)); then
         fi
         as_root=(sudo)
     fi
+    echo "Installing: ${missing[*]}"
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
