@@ -5,8 +5,8 @@
 // character again at once. To take a character back, the page is rebuilt
 // from a snapshot taken when the input began: the snapshot is copied onto a
 // scratch page, the remaining entry is printed on it, and the scratch page is
-// copied onto the page. The shared page is touched only through Page::get,
-// set and set_at (the frame builder reads it from another thread); the two
+// copied onto the page. The shared page is touched only through the page's
+// accessors (the frame builder reads it from another thread); the two
 // copies are private to the program thread.
 //
 // The entry is untrusted: the rules look at it byte by byte with bounds
@@ -249,7 +249,7 @@ std::unique_ptr<Page> new_page_copy(const Page& source, int place)
     copy->rows = source.rows;
     copy->cell_w = source.cell_w;
     copy->cell_h = source.cell_h;
-    for (int i = 0; i < 16; ++i) copy->palette[i].store(source.palette[i].load());
+    for (int i = 0; i < 16; ++i) copy->set_palette(i, source.palette_rgb(i));
     copy->foreground = source.foreground;
     copy->background = source.background;
     copy->view_top_row = source.view_top_row;
@@ -375,7 +375,7 @@ private:
             print_bytes_on(scratch, &byte, 1, 0);
         }
         const size_t count = pixel_count(page_);
-        for (size_t i = 0; i < count; ++i) page_.set_at(static_cast<int>(i), scratch.pixels[i]);
+        page_.copy_in(0, scratch.pixels.get(), static_cast<int>(count));
         page_.cursor_row = scratch.cursor_row;
         page_.cursor_column = scratch.cursor_column;
         // The wrap state goes with the cursor: a stale one would put the

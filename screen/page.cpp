@@ -48,6 +48,12 @@ const Rgb default_palette[16] = {
 std::atomic<Page*> shown_page{nullptr};
 
 namespace {
+constinit std::atomic<uint64_t> last_page_serial{0};
+}  // namespace
+
+uint64_t next_page_serial() { return last_page_serial.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+namespace {
 
 // Owns the page that shown_page points at (program thread only).
 std::unique_ptr<Page> owned_page;
@@ -117,7 +123,7 @@ void install_page_unheld(std::unique_ptr<Page> page)
 void fill_rect(Page& page, int left, int top, int right, int bottom, int index)
 {
     for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) page.set(x, y, index);
+        page.fill_at(y * page.width + left, right - left + 1, static_cast<uint8_t>(index & 15));
 }
 
 }  // namespace

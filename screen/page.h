@@ -10,6 +10,12 @@
 // race, every pixel and palette entry is accessed through relaxed atomic
 // operations (plain byte moves on x86); a frame may show a figure half
 // drawn, the next frame shows it whole.
+//
+// Every write goes through the accessors below, and each of them (a Batch
+// when it ends) counts itself in change_count after its stores (release).
+// The frame builder compares the count, and the page's serial, with those
+// it saw at its last copy, and looks at the pixels only when they differ
+// (presentation.cpp).
 #pragma once
 
 #include <atomic>
@@ -33,7 +39,16 @@ extern const Rgb ega_colors[64];
 // The palette of mode 9: entries 0-5, 20, 7, 56-63 of ega_colors.
 extern const Rgb default_palette[16];
 
+// A number for each page made, never 0 and never given twice.
+uint64_t next_page_serial();
+
 struct Page {
+    // Tells this page from every other one, also from a page made later at
+    // the address of this one.
+    const uint64_t serial = next_page_serial();
+    // Grows after every change of the pixels or the palette: written by the
+    // program thread alone, read by the frame builder (acquire).
+    std::atomic<uint64_t> change_count{0};
     int width = 0;
     int height = 0;
     int columns = 0;          // text columns: width / cell width
@@ -63,6 +78,7 @@ struct Page {
     {
         std::atomic_ref<uint8_t>(pixels[y * width + x])
             .store(static_cast<uint8_t>(index & 15), std::memory_order_relaxed);
+        note_change();
     }
     uint8_t get_at(int offset) const
     {
@@ -71,6 +87,33 @@ struct Page {
     void set_at(int offset, uint8_t index)
     {
         std::atomic_ref<uint8_t>(pixels[offset]).store(index, std::memory_order_relaxed);
+        note_change();
+    }
+    // count pixels from offset on become index.
+    void fill_at(int offset, int count, uint8_t index)
+    {
+        uint8_t* const p = pixels.get() + offset;
+        for (int i = 0; i < count; ++i) std::atomic_ref<uint8_t>(p[i]).store(index, std::memory_order_relaxed);
+        note_change();
+    }
+    // count pixels from `from` on are copied to `to`, first to last (to <=
+    // from when the two ranges overlap).
+    void move_at(int to, int from, int count)
+    {
+        uint8_t* const p = pixels.get();
+        for (int i = 0; i < count; ++i)
+            std::atomic_ref<uint8_t>(p[to + i])
+                .store(std::atomic_ref<uint8_t>(p[from + i]).load(std::memory_order_relaxed),
+                       std::memory_order_relaxed);
+        note_change();
+    }
+    // count pixels from offset on become those of `source` (memory of the
+    // caller's own).
+    void copy_in(int offset, const uint8_t* source, int count)
+    {
+        uint8_t* const p = pixels.get() + offset;
+        for (int i = 0; i < count; ++i) std::atomic_ref<uint8_t>(p[i]).store(source[i], std::memory_order_relaxed);
+        note_change();
     }
     Rgb palette_rgb(int index) const
     {
@@ -81,6 +124,41 @@ struct Page {
     {
         palette[index].store((uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b,
                              std::memory_order_relaxed);
+        note_change();
+    }
+
+    // Pixel writes counted together, as one change when the batch ends
+    // (many pixels of one figure or text cell).
+    class Batch {
+    public:
+        explicit Batch(Page& page) : page_(page), pixels_(page.pixels.get()) {}
+        ~Batch() { page_.note_change(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+        Page& page() const { return page_; }
+        // Stores index AND 15.
+        void set(int x, int y, int index)
+        {
+            std::atomic_ref<uint8_t>(pixels_[y * page_.width + x])
+                .store(static_cast<uint8_t>(index & 15), std::memory_order_relaxed);
+        }
+        void set_at(int offset, uint8_t index)
+        {
+            std::atomic_ref<uint8_t>(pixels_[offset]).store(index, std::memory_order_relaxed);
+        }
+
+    private:
+        Page& page_;
+        uint8_t* const pixels_;
+    };
+
+private:
+    // After the stores of a write: the one writer reads its own count and
+    // publishes the next one, so no read-modify-write is needed.
+    void note_change()
+    {
+        change_count.store(change_count.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     }
 };
 

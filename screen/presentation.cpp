@@ -120,13 +120,17 @@ constexpr int largest_page = 640 * 400;
 FrameBuffers frames(largest_page);
 std::atomic<uint64_t> frame_turns{0};
 
-// The copy of the page from the last frame built (builder only).
+// The copy of the page from the last frame turn that read it (builder
+// only), with the page's serial and change count as they were just before
+// that reading.
 struct PageCopy {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> indexes;
     uint32_t palette[16] = {};
     bool valid = false;
+    uint64_t page_serial = 0;   // no page has serial 0
+    uint64_t change_count = 0;
 };
 PageCopy last_copy;
 
@@ -177,6 +181,19 @@ void build_frame()
     frames.finish_write(f, last_copy.width, last_copy.height);
 }
 
+// A turn that finds the same page with the same change count as the last
+// copy, and no rebuild forced, reads no pixel. The count is read (acquire)
+// before the pixels, and the program thread publishes it (release) after
+// its stores:
+//  - a write whose count the turn saw happened before the copy, so the
+//    copy holds it (or a later write, whose larger count the next turn
+//    sees);
+//  - a write whose count the turn did not see, one made during the copy
+//    included, leaves a larger count behind, so a later turn compares the
+//    pixels again; if the copy caught the write already, this turn built
+//    the frame, else the later turn finds the difference and builds it.
+// A new page (set_screen_mode, or a test's page at a freed page's address)
+// has another serial, so it is always compared.
 void build_if_changed()
 {
     const Page* page = shown_page.load(std::memory_order_acquire);
@@ -184,7 +201,14 @@ void build_if_changed()
     if (page->width <= 0 || page->height <= 0 ||
         static_cast<int64_t>(page->width) * page->height > frames.capacity())
         return;
+    const uint64_t serial = page->serial;
+    const uint64_t changes = page->change_count.load(std::memory_order_acquire);
+    if (last_copy.valid && serial == last_copy.page_serial && changes == last_copy.change_count &&
+        !frame_rebuild_forced.load())
+        return;
     const bool changed = renew_copy(*page);
+    last_copy.page_serial = serial;
+    last_copy.change_count = changes;
     const bool forced = frame_rebuild_forced.exchange(false);
     if (changed || forced) build_frame();
 }

@@ -4,8 +4,10 @@
 // How a page becomes a picture in the window:
 //  1. The routine writes colour indexes into the shown page (page.h) on the
 //     program thread, without a lock.
-//  2. Every second housekeeping turn (about every 32 ms) frame_turn compares
-//     the page's indexes and palette with the copy kept from the last frame.
+//  2. Every second housekeeping turn (about every 32 ms) frame_turn looks at
+//     the page's serial and change count (page.h); when either differs from
+//     the last turn's, it compares the page's indexes and palette with the
+//     copy kept from the last frame (else it reads no pixel).
 //  3. When something changed (or a rebuild is forced by set_screen_mode or
 //     Alt+Enter) it takes a free buffer, or else the oldest complete one,
 //     writes each pixel as the palette colour of its index, numbers the

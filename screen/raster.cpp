@@ -117,6 +117,7 @@ void raster_segment(Page& page, int x1, int y1, int x2, int y2, uint16_t style, 
     const int minor_end = along_x ? y2 : x2;
     const float slope = length == 0 ? 0.0f : float(minor_end - minor_start) / float(length);
     float running = float(minor_start);
+    Page::Batch segment(page);
     for (int i = 0; i <= length; ++i) {
         const int major = major_start + i * major_step;
         const int minor = int(std::round(running));   // halves away from zero
@@ -126,7 +127,7 @@ void raster_segment(Page& page, int x1, int y1, int x2, int y2, uint16_t style, 
         // guards the page's memory.
         if (style_sets(style, offset + i) && x >= page.clip_left && x <= page.clip_right &&
             y >= page.clip_top && y <= page.clip_bottom)
-            page.set(x, y, colour);
+            segment.set(x, y, colour);
         running = running + slope;
     }
 }
@@ -169,15 +170,16 @@ struct CircleOffset {
     int x, y;
 };
 
-void plot_mirrored(Page& page, int cx, int cy, CircleOffset p, int colour)
+void plot_mirrored(Page::Batch& circle, int cx, int cy, CircleOffset p, int colour)
 {
+    const Page& page = circle.page();
     const int xs[4] = {cx + p.x, cx - p.x, cx - p.x, cx + p.x};
     const int ys[4] = {cy + p.y, cy + p.y, cy - p.y, cy - p.y};
     for (int i = 0; i < 4; ++i) {
         if (xs[i] < page.clip_left || xs[i] > page.clip_right || ys[i] < page.clip_top ||
             ys[i] > page.clip_bottom)
             continue;
-        page.set(xs[i], ys[i], colour);
+        circle.set(xs[i], ys[i], colour);
     }
 }
 
@@ -211,8 +213,9 @@ void trace_circle(Page& page, double x, double y, double r, int colour)
         return CircleOffset{int(std::trunc(c * rx + 0.5)), int(std::trunc(s * ry - 0.5))};
     };
 
+    Page::Batch circle(page);
     CircleOffset last_plotted = offset_now();
-    plot_mirrored(page, cx, cy, last_plotted, colour);
+    plot_mirrored(circle, cx, cy, last_plotted, colour);
     CircleOffset held{};
     for (long k = 1; k <= steps; ++k) {
         const double next_c = c * cos_d + s * sin_d;
@@ -221,13 +224,13 @@ void trace_circle(Page& page, double x, double y, double r, int colour)
         s = next_s;
         const CircleOffset point = offset_now();
         if (k >= 2 && more_than_one_apart(point, last_plotted)) {   // decide on step k - 1
-            plot_mirrored(page, cx, cy, held, colour);
+            plot_mirrored(circle, cx, cy, held, colour);
             last_plotted = held;
         }
         if (k < steps) {
             held = point;
         } else {
-            plot_mirrored(page, cx, cy, point, colour);
+            plot_mirrored(circle, cx, cy, point, colour);
         }
     }
 }

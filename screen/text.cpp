@@ -5,9 +5,9 @@
 // Cells are painted straight into the page, whole, in the foreground and
 // background indexes: the view port neither clips nor moves them. The text
 // view scrolls by moving pixel rows of the whole page width; the rows below
-// it (row 25 of mode 9) never move. Pixels are written one at a time through
-// the page's atomic accessors because the frame builder reads the page on
-// another thread.
+// it (row 25 of mode 9) never move. Pixels are written only through the
+// page's accessors (atomic, and counted as changes) because the frame
+// builder reads the page on another thread.
 //
 // The deferred wrap: a text whose last character lands in the last column
 // leaves the cursor there with the flag set, and the new line it owes is
@@ -38,9 +38,8 @@ void scroll_text_view(Page& page)
     const int shift = page.cell_h * page.width;
     const int first = top * page.cell_h * page.width;      // first pixel of row top + 1
     const int end = bottom * page.cell_h * page.width;     // one past row bottom
-    for (int offset = first; offset < end; ++offset) page.set_at(offset - shift, page.get_at(offset));
-    const uint8_t background = static_cast<uint8_t>(page.background & 15);
-    for (int offset = end - shift; offset < end; ++offset) page.set_at(offset, background);
+    page.move_at(first - shift, first, end - first);
+    page.fill_at(end - shift, shift, static_cast<uint8_t>(page.background & 15));
 }
 
 void print_space_on(Page& page)
@@ -66,12 +65,17 @@ void paint_cell(Page& page, int row, int column, uint8_t byte)
     const uint8_t* glyph = font_8x16[byte];
     const int left = (column - 1) * page.cell_w;
     const int top = (row - 1) * page.cell_h;
-    for (int j = 0; j < page.cell_h; ++j) {
+    const int width = page.cell_w < 8 ? page.cell_w : 8;
+    const int height = page.cell_h;
+    const int pitch = page.width;
+    Page::Batch cell(page);
+    for (int j = 0; j < height; ++j) {
         const int glyph_row = first_glyph_row + j;
         const uint8_t bits = glyph_row >= 0 && glyph_row < glyph_rows ? glyph[glyph_row] : 0;
-        const int line = (top + j) * page.width + left;
-        for (int i = 0; i < page.cell_w && i < 8; ++i)
-            page.set_at(line + i, (bits & (0x80 >> i)) != 0 ? foreground : background);
+        const int line = (top + j) * pitch + left;
+        unsigned mask = 0x80;
+        for (int i = 0; i < width; ++i, mask >>= 1)
+            cell.set_at(line + i, (bits & mask) != 0 ? foreground : background);
     }
 }
 

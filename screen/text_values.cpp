@@ -1,38 +1,85 @@
 // Text values: counted 8-bit strings, the list of temporaries and the rules
 // by which an operation "uses up" a temporary input.
 //
-// Every text made here is recorded in a registry of live texts, so that
-// text_values_reset can free them all at the start of a run and so that a
-// text released twice (or a pointer that was never a text) is ignored
-// instead of being freed twice. Temporaries are also listed in the order
-// they were made, each with a serial number: a mark is the next serial, and
-// release_temp_strings frees the list's tail from the newest back to the
-// mark. A temporary used up early simply leaves the list.
+// Every text made here is recorded in a registry of the texts in use, so
+// that text_values_reset can free them all at the start of a run and so
+// that a text released twice (or a pointer that was never a text) is
+// ignored instead of being freed twice. Temporaries are also listed in the
+// order they were made, each with a serial number: a mark is the next
+// serial, and release_temp_strings frees the list's tail from the newest
+// back to the mark. A temporary used up early simply leaves the list.
+//
+// A released text object is kept (emptied) for the next text made, up to a
+// few of them, and stays in the registry marked as not in use: a loop that
+// makes and releases texts, like the key polls of the waits, allocates
+// nothing once it runs. In the AddressSanitizer build a kept object is
+// poisoned, so a use after its release is still reported.
 //
 // Program thread only, like the routine that uses them: no lock.
 #include "text_values.h"
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "run_control.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TEXT_VALUES_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TEXT_VALUES_POISON 1
+#endif
+#endif
+#if defined(TEXT_VALUES_POISON)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
+constexpr size_t most_kept_texts = 32;
+
+void poison_kept(Text* text)
+{
+#if defined(TEXT_VALUES_POISON)
+    ASAN_POISON_MEMORY_REGION(text, sizeof(Text));
+#else
+    (void)text;
+#endif
+}
+
+void unpoison_kept(Text* text)
+{
+#if defined(TEXT_VALUES_POISON)
+    ASAN_UNPOISON_MEMORY_REGION(text, sizeof(Text));
+#else
+    (void)text;
+#endif
+}
+
 struct Registry {
-    std::unordered_set<Text*> live;
+    // Every text object of the registry: true while in use, false while
+    // kept for reuse (then it is also in `kept`).
+    std::unordered_map<Text*, bool> texts;
+    std::vector<Text*> kept;
+    size_t in_use = 0;
     std::vector<std::pair<uint64_t, Text*>> temporaries;   // oldest first
     uint64_t next_serial = 1;
 
+    Registry() { kept.reserve(most_kept_texts); }
     ~Registry() { free_all(); }
 
     void free_all()
     {
-        for (Text* text : live) delete text;
-        live.clear();
+        for (const auto& [text, used] : texts) {
+            if (!used) unpoison_kept(text);
+            delete text;
+        }
+        texts.clear();
+        kept.clear();
+        in_use = 0;
         temporaries.clear();
     }
 };
@@ -46,20 +93,49 @@ Registry& registry()
 Text* make_text(std::string bytes, bool temporary)
 {
     Registry& r = registry();
-    Text* text = new Text;
+    Text* text;
+    if (!r.kept.empty()) {
+        text = r.kept.back();
+        r.kept.pop_back();
+        unpoison_kept(text);
+        r.texts[text] = true;
+    } else {
+        text = new Text;
+        r.texts.emplace(text, true);
+    }
+    ++r.in_use;
     text->bytes = std::move(bytes);
     text->temporary = temporary;
-    r.live.insert(text);
     if (temporary) r.temporaries.emplace_back(r.next_serial++, text);
     return text;
 }
 
-// Frees a live text and takes it off the temporaries' list; anything else
-// (already freed, null) is left alone.
+// A text in use leaves use: kept for reuse, or freed when enough are kept.
+// Not on the temporaries' list any more.
+void retire(Registry& r, std::unordered_map<Text*, bool>::iterator entry)
+{
+    Text* text = entry->first;
+    --r.in_use;
+    if (r.kept.size() >= most_kept_texts) {
+        r.texts.erase(entry);
+        delete text;
+        return;
+    }
+    entry->second = false;
+    std::string().swap(text->bytes);   // gives a long text's memory back
+    text->temporary = false;
+    r.kept.push_back(text);
+    poison_kept(text);
+}
+
+// Releases a text in use and takes it off the temporaries' list; anything
+// else (already released, null) is left alone.
 void release(Text* text)
 {
     Registry& r = registry();
-    if (text == nullptr || r.live.erase(text) == 0) return;
+    if (text == nullptr) return;
+    const auto entry = r.texts.find(text);
+    if (entry == r.texts.end() || !entry->second) return;
     if (text->temporary) {
         // Used-up temporaries are nearly always the newest: search backwards.
         auto& list = r.temporaries;
@@ -70,7 +146,7 @@ void release(Text* text)
             }
         }
     }
-    delete text;
+    retire(r, entry);
 }
 
 void use_up(Text* text)
@@ -152,14 +228,13 @@ int64_t release_temp_strings(size_t mark, int64_t value)
     while (!r.temporaries.empty() && r.temporaries.back().first >= mark) {
         Text* text = r.temporaries.back().second;
         r.temporaries.pop_back();
-        r.live.erase(text);
-        delete text;
+        retire(r, r.texts.find(text));
     }
     return value;
 }
 
 size_t temp_string_count() { return registry().temporaries.size(); }
 
-size_t text_count() { return registry().live.size(); }
+size_t text_count() { return registry().in_use; }
 
 void text_values_reset() { registry().free_all(); }

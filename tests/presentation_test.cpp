@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -13,6 +14,11 @@
 #include "presentation.h"
 #include "presentation_mode.h"
 #include "presentation_rules.h"
+#include "raster.h"
+#include "run_control.h"
+#include "runtime.h"
+#include "text.h"
+#include "text_values.h"
 #include "test_support.h"
 
 namespace {
@@ -362,6 +368,165 @@ TEST_F(FrameBuilding, FollowsThePageSize)
     const Frame* f = take();
     EXPECT_EQ(f->height, 350);
     EXPECT_EQ(f->sequence(), 2u);
+}
+
+// True when the frame shows the page: every pixel the palette colour of its
+// index.
+bool frame_shows_page(const Frame& f, const Page& page)
+{
+    if (f.width != page.width || f.height != page.height) return false;
+    for (int i = 0; i < page.width * page.height; ++i) {
+        const Rgb c = page.palette_rgb(page.get_at(i));
+        if (f.pixels[i] != (0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b)) return false;
+    }
+    return true;
+}
+
+TEST_F(FrameBuilding, EveryKindOfPageWriteReachesTheNextFrame)
+{
+    frame_turn();
+    uint64_t last = take()->sequence();
+    static constexpr uint8_t run[5] = {1, 2, 3, 4, 5};
+    const struct {
+        const char* what;
+        void (*write)(Page&);
+    } writes[] = {
+        {"set", [](Page& p) { p.set(1, 2, 9); }},
+        {"set_at", [](Page& p) { p.set_at(640 * 349, 7); }},
+        {"fill_at", [](Page& p) { p.fill_at(640 * 100 + 3, 600, 11); }},
+        {"move_at", [](Page& p) { p.move_at(640 * 10, 640 * 100, 640); }},
+        {"copy_in", [](Page& p) { p.copy_in(640 * 200 + 50, run, 5); }},
+        {"batch", [](Page& p) {
+             Page::Batch batch(p);
+             batch.set(5, 300, 14);
+             batch.set_at(640 * 301 + 5, 13);
+         }},
+        {"set_palette", [](Page& p) { p.set_palette(11, Rgb{0x12, 0x34, 0x56}); }},
+    };
+    for (const auto& w : writes) {
+        w.write(page());
+        frame_turn();
+        const Frame* f = take();
+        ASSERT_GT(f->sequence(), last) << w.what;
+        last = f->sequence();
+        EXPECT_TRUE(frame_shows_page(*f, page())) << w.what;
+    }
+}
+
+TEST_F(FrameBuilding, TurnWithoutACountedWriteReadsNoPixel)
+{
+    frame_turn();
+    take();
+    // A store past the accessors is not counted: the turn does not look.
+    page().pixels[100] = 5;
+    frame_turn();
+    EXPECT_FALSE(presentation_frames().newer_complete());
+    // The next counted write has the page compared, the earlier store too.
+    page().set(0, 0, 6);
+    frame_turn();
+    const Frame* f = take();
+    EXPECT_EQ(f->sequence(), 2u);
+    EXPECT_EQ(f->pixels[100], colour(default_palette[5]));
+    EXPECT_EQ(f->pixels[0], colour(default_palette[6]));
+}
+
+// A page made where a freed page was, with as many writes, is another page.
+TEST_F(FrameBuilding, NewPageAtAFreedPagesAddressIsCompared)
+{
+    alignas(Page) unsigned char place[sizeof(Page)];
+    auto make = [&](int index) {
+        Page* p = new (place) Page;
+        p->width = 640;
+        p->height = 350;
+        p->pixels = std::make_unique<uint8_t[]>(640 * 350);
+        for (int i = 0; i < 16; ++i) p->set_palette(i, default_palette[i]);
+        p->set(320, 100, index);
+        return p;
+    };
+    Page* first = make(2);
+    shown_page.store(first);
+    frame_turn();
+    EXPECT_EQ(take()->pixels[100 * 640 + 320], colour(default_palette[2]));
+    const uint64_t first_count = first->change_count.load();
+    shown_page.store(nullptr);
+    first->~Page();
+
+    Page* second = make(4);
+    ASSERT_EQ(second->change_count.load(), first_count);
+    shown_page.store(second);
+    frame_turn();
+    const Frame* f = take();
+    EXPECT_EQ(f->sequence(), 2u);
+    EXPECT_EQ(f->pixels[100 * 640 + 320], colour(default_palette[4]));
+    shown_page.store(&page());
+    second->~Page();
+}
+
+// The program thread draws while frames are built on another thread: once
+// it has stopped, the next turn's frame shows the whole page, however the
+// writes fell among the turns' reading of the page.
+TEST_F(FrameBuilding, WritesDuringTurnsAllReachAFrame)
+{
+    for (int round = 0; round < 4; ++round) {
+        std::atomic<bool> drawing{true};
+        std::thread builder([&] {
+            while (drawing.load()) frame_turn();
+        });
+        uint32_t state = 12345u + uint32_t(round);
+        for (int i = 0; i < 200000; ++i) {
+            state = state * 1664525u + 1013904223u;
+            const int offset = int((state >> 8) % (640 * 350));
+            if (i % 1000 == 999) page().set_palette(int(state & 15), Rgb{uint8_t(state >> 24), uint8_t(i), 0x40});
+            else if (i % 3 == 0) page().fill_at(offset - offset % 640, 37, uint8_t(state >> 28));
+            else page().set_at(offset, uint8_t(state >> 28));
+        }
+        drawing.store(false);
+        builder.join();
+        frame_turn();
+        const Frame* f = take();
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(frame_shows_page(*f, page())) << "round " << round;
+    }
+}
+
+// The runtime's drawing, each kind of it, is in the frame of the next turn.
+TEST(FrameTurn, EveryDrawingCallReachesTheNextFrame)
+{
+    runtime_setup();
+    set_screen_mode(9, 0, 0, 0, 0, 1);
+    const Page& page = current_page();
+    frame_turn();
+    uint64_t last = presentation_frames().take_newest()->sequence();
+    const struct {
+        const char* what;
+        void (*draw)();
+    } calls[] = {
+        {"line", [] { draw_line_or_box(10, 40, 300, 200, 12, 0, 0, 9); }},
+        {"point", [] { draw_line_or_box(600, 20, 600, 20, 13, 0, 0, 9); }},
+        {"circle", [] { draw_circle(320, 175, 50, 10, 0, 0, 0, 2); }},
+        {"text", [] {
+             set_text_cursor(24, 5, 0, 0, 0, 3);
+             print_text(temp_string_from_bytes("AB", 2), 0);
+         }},
+        {"scroll", [] { print_text(temp_string_from_bytes("", 0), 1); }},
+        {"clear_view", [] {
+             set_view_port(0, 30, 400, 349, 0, 0, 1);
+             clear_view(0, 0, 0);
+         }},
+        {"background", [] { set_colors(0, 8, 0, 2); }},
+    };
+    for (const auto& c : calls) {
+        c.draw();
+        ASSERT_EQ(pending_error.load(), 0u) << c.what;
+        frame_turn();
+        const Frame* f = presentation_frames().take_newest();
+        ASSERT_GT(f->sequence(), last) << c.what;
+        last = f->sequence();
+        EXPECT_TRUE(frame_shows_page(*f, page)) << c.what;
+    }
+    text_values_reset();
+    presentation_reset();
+    runtime_setup();
 }
 
 // ---------------------------------------------------------------------------

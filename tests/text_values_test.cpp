@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "run_control.h"
 #include "text_values.h"
@@ -163,6 +164,46 @@ TEST_F(TextValues, MakingAndComparing)
     release_temp_strings(mark, 0);
     EXPECT_EQ(temp_string_count(), 0u);
 }
+
+// Released texts are used again for new ones: nothing of the old value
+// shows through, and more texts than are kept for reuse come and go cleanly.
+TEST_F(TextValues, NewTextsStartFreshAfterReleasedOnes)
+{
+    std::vector<Text*> many;
+    for (int i = 0; i < 100; ++i) many.push_back(temp(std::string(40, char('a' + i % 26))));
+    Text* kept = lasting("a lasting text longer than a short one");
+    free_string(kept);
+    release_temp_strings(mark, 0);
+    EXPECT_EQ(text_count(), 0u);
+
+    Text* spaces = new_string(3, 0);
+    EXPECT_EQ(spaces->bytes, "   ");
+    EXPECT_FALSE(spaces->temporary);
+    Text* empty = temp("");
+    EXPECT_EQ(empty->bytes, "");
+    EXPECT_TRUE(empty->temporary);
+    Text* key = one_char_string(45);
+    EXPECT_EQ(key->bytes, "-");
+    EXPECT_TRUE(key->temporary);
+    EXPECT_EQ(text_count(), 3u);
+    EXPECT_EQ(temp_string_count(), 2u);
+
+    free_string(spaces);
+    free_string(spaces);   // a second release is ignored
+    EXPECT_EQ(text_count(), 2u);
+    release_temp_strings(mark, 0);
+    EXPECT_EQ(text_count(), 0u);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A text kept for reuse is poisoned: a use after its release is reported.
+TEST_F(TextValues, UseAfterReleaseIsStillReported)
+{
+    Text* text = temp("gone");
+    release_temp_strings(mark, 0);
+    EXPECT_DEATH(static_cast<void>(*static_cast<volatile bool*>(&text->temporary)), "use-after-poison");
+}
+#endif
 
 TEST_F(TextValues, ResetFreesLastingTextsToo)
 {
