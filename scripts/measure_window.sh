@@ -1,6 +1,9 @@
 #!/bin/bash
 # Measures the program's window against a bare freeglut program
-# (tools/bare_glut: one texture, redrawn every 16 ms, nothing else), the
+# (tools/bare_glut: one texture, a redisplay asked for every 16 ms; with
+# BARE_DRAWS=new it draws only when there is something new to show, as the
+# program's redraw does, with BARE_DRAWS=every it draws and swaps every
+# time), the
 # same way every time: both run alternately, RUNS times each, in one private
 # X server (Xvfb with the evilwm window manager), and the table gives the
 # medians (with the smallest and largest value) and the ratio program / bare:
@@ -27,6 +30,7 @@
 # (BUILD_DIR/tools/bare_glut/bare_glut), XDRIVER
 # (BUILD_DIR/tools/xdriver/xdriver), RUNS (9), WINDOW_S (10), SETTLE_S (1),
 # STEP (1; 0 leaves out the step wait, about 25 s per run of the program),
+# BARE_DRAWS (new, or every),
 # XVFB (Xvfb), EVILWM (evilwm). Needs bash, awk, Xvfb and evilwm.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -38,6 +42,12 @@ runs=${RUNS:-9}
 window_s=${WINDOW_S:-10}
 settle_s=${SETTLE_S:-1}
 step=${STEP:-1}
+bare_draws=${BARE_DRAWS:-new}
+case $bare_draws in
+    new) bare_option= ;;
+    every) bare_option=--draw-every-tick ;;
+    *) echo "measure_window: BARE_DRAWS is new or every" >&2; exit 1 ;;
+esac
 program_title="SCHEMES: WAVE, TWO LAYER, FULL PITCH WINDING"
 bare_title="BARE GLUT"
 
@@ -150,7 +160,7 @@ capture_info() {   # file -> "WIDTH HEIGHT NONZERO_BYTES"
 start() {
     local t0 t1 t w h nonzero first= captures=0
     t0=$(now_us)
-    "$1" >"$work/out" 2>&1 &
+    "$1" ${4:+"$4"} >"$work/out" 2>&1 &
     child=$!
     win=$("$xdriver" find-window --title "$2" --timeout-ms 5000) || { warn "$3: no window"; return 1; }
     t1=$(now_us)
@@ -220,7 +230,7 @@ measure_program() {
 }
 
 measure_bare() {
-    start "$bare" "$bare_title" bare || return 1
+    start "$bare" "$bare_title" bare "$bare_option" || return 1
     sleep "$settle_s"
     idle_window "$child" prompt bare || return 1
     close_child bare
@@ -244,7 +254,7 @@ sort -k1,1 -k2,2g "$work/records" | awk '
     END { flush() }' >"$work/medians"
 
 awk -v runs="$runs" -v window_s="$window_s" -v step="$step" -v step_wait="$step_wait_s" \
-    -v program="$program" -v bare="$bare" '
+    -v program="$program" -v bare="$bare" -v bare_option="$bare_option" '
     { med[$1] = $2; lo[$1] = $3; hi[$1] = $4; count[$1] = $5 }
     function cell(k, f) {
         if (!(k in med)) return "-"
@@ -279,7 +289,7 @@ awk -v runs="$runs" -v window_s="$window_s" -v step="$step" -v step_wait="$step_
     END {
         printf "medians (min-max) of %d alternating runs each, idle windows of %d s\n", runs, window_s
         printf "program: %s (%d runs measured)\n", program, count["close.program"]
-        printf "bare:    %s (%d runs measured)\n\n", bare, count["close.bare"]
+        printf "bare:    %s %s(%d runs measured)\n\n", bare, bare_option == "" ? "" : bare_option " ", count["close.bare"]
         printf "%-44s %-24s %-24s %s\n", "", "program", "bare freeglut", "program/bare"
         row("start to the first picture (ms)", "start.program.first", "start.bare.first", "%.1f")
         row("start to the first 640 x 350 picture (ms)", "start.program.full", "start.bare.full", "%.1f")

@@ -4,12 +4,15 @@
 // and every 16 ms (glutTimerFunc) asks for a redisplay. Like the program
 // showing a page that did not change, the redisplay draws the texture on a
 // quad and swaps the buffers only when there is something new to show: at
-// the start, after a resize and after an Expose. The close box ends it with
+// the start, after a resize and after an Expose. With --draw-every-tick it
+// draws and swaps on every redisplay instead. The close box ends it with
 // exit code 0. Nothing else: no second thread, no extra X connection, no
 // input.
 #include <GL/freeglut.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -19,6 +22,7 @@ constexpr int height = 350;
 constexpr unsigned int redraw_ms = 16;
 
 GLuint texture = 0;
+bool draw_every_tick = false;
 bool picture_new = true;    // drawn at the next redisplay
 bool timer_asked = false;   // the redisplay comes from the timer, not an Expose
 
@@ -66,7 +70,7 @@ void display()
 {
     const bool from_timer = timer_asked;
     timer_asked = false;
-    if (from_timer && !picture_new) return;   // nothing new: the window keeps its picture
+    if (from_timer && !picture_new && !draw_every_tick) return;   // nothing new: the window keeps its picture
     picture_new = false;
     glClear(GL_COLOR_BUFFER_BIT);
     // Row 0 of the picture is its top row.
@@ -97,6 +101,14 @@ void tick(int)
 int main(int argc, char** argv)
 {
     glutInit(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--draw-every-tick") {
+            draw_every_tick = true;
+        } else {
+            std::fprintf(stderr, "usage: bare_glut [--draw-every-tick]\n");
+            return 2;
+        }
+    }
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA);
     glutInitWindowSize(width, height);
     glutCreateWindow("BARE GLUT");
