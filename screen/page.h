@@ -69,31 +69,24 @@ struct Page {
     int origin_x = 0, origin_y = 0;
     bool view_port_set = false;
 
-    uint8_t get(int x, int y) const
-    {
-        return std::atomic_ref<uint8_t>(pixels[y * width + x]).load(std::memory_order_relaxed);
-    }
+    uint8_t get(int x, int y) const { return load_pixel(pixels[y * width + x]); }
     // Stores index AND 15.
     void set(int x, int y, int index)
     {
-        std::atomic_ref<uint8_t>(pixels[y * width + x])
-            .store(static_cast<uint8_t>(index & 15), std::memory_order_relaxed);
+        store_pixel(pixels[y * width + x], static_cast<uint8_t>(index & 15));
         note_change();
     }
-    uint8_t get_at(int offset) const
-    {
-        return std::atomic_ref<uint8_t>(pixels[offset]).load(std::memory_order_relaxed);
-    }
+    uint8_t get_at(int offset) const { return load_pixel(pixels[offset]); }
     void set_at(int offset, uint8_t index)
     {
-        std::atomic_ref<uint8_t>(pixels[offset]).store(index, std::memory_order_relaxed);
+        store_pixel(pixels[offset], index);
         note_change();
     }
     // count pixels from offset on become index.
     void fill_at(int offset, int count, uint8_t index)
     {
         uint8_t* const p = pixels.get() + offset;
-        for (int i = 0; i < count; ++i) std::atomic_ref<uint8_t>(p[i]).store(index, std::memory_order_relaxed);
+        for (int i = 0; i < count; ++i) store_pixel(p[i], index);
         note_change();
     }
     // count pixels from `from` on are copied to `to`, first to last (to <=
@@ -101,10 +94,7 @@ struct Page {
     void move_at(int to, int from, int count)
     {
         uint8_t* const p = pixels.get();
-        for (int i = 0; i < count; ++i)
-            std::atomic_ref<uint8_t>(p[to + i])
-                .store(std::atomic_ref<uint8_t>(p[from + i]).load(std::memory_order_relaxed),
-                       std::memory_order_relaxed);
+        for (int i = 0; i < count; ++i) store_pixel(p[to + i], load_pixel(p[from + i]));
         note_change();
     }
     // count pixels from offset on become those of `source` (memory of the
@@ -112,7 +102,7 @@ struct Page {
     void copy_in(int offset, const uint8_t* source, int count)
     {
         uint8_t* const p = pixels.get() + offset;
-        for (int i = 0; i < count; ++i) std::atomic_ref<uint8_t>(p[i]).store(source[i], std::memory_order_relaxed);
+        for (int i = 0; i < count; ++i) store_pixel(p[i], source[i]);
         note_change();
     }
     Rgb palette_rgb(int index) const
@@ -140,13 +130,9 @@ struct Page {
         // Stores index AND 15.
         void set(int x, int y, int index)
         {
-            std::atomic_ref<uint8_t>(pixels_[y * page_.width + x])
-                .store(static_cast<uint8_t>(index & 15), std::memory_order_relaxed);
+            store_pixel(pixels_[y * page_.width + x], static_cast<uint8_t>(index & 15));
         }
-        void set_at(int offset, uint8_t index)
-        {
-            std::atomic_ref<uint8_t>(pixels_[offset]).store(index, std::memory_order_relaxed);
-        }
+        void set_at(int offset, uint8_t index) { store_pixel(pixels_[offset], index); }
 
     private:
         Page& page_;
@@ -154,6 +140,16 @@ struct Page {
     };
 
 private:
+    // Every access to a pixel: a relaxed atomic one (the frame builder reads
+    // the page from another thread).
+    static uint8_t load_pixel(uint8_t& pixel)
+    {
+        return std::atomic_ref<uint8_t>(pixel).load(std::memory_order_relaxed);
+    }
+    static void store_pixel(uint8_t& pixel, uint8_t index)
+    {
+        std::atomic_ref<uint8_t>(pixel).store(index, std::memory_order_relaxed);
+    }
     // After the stores of a write: the one writer reads its own count and
     // publishes the next one, so no read-modify-write is needed.
     void note_change()

@@ -260,6 +260,9 @@ TEST(AltEnter, ForcesARebuildAndIsAppliedByTheRedraw)
 // ---------------------------------------------------------------------------
 // Frame building from the page.
 
+// The frame pixel of a palette colour.
+uint32_t colour(Rgb c) { return 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
+
 class FrameBuilding : public ::testing::Test {
 protected:
     void SetUp() override
@@ -287,8 +290,6 @@ protected:
     Page& page() { return *pages_.back(); }
     // The frame on display after the window's next take.
     const Frame* take() { return presentation_frames().take_newest(); }
-    static uint32_t colour(Rgb c) { return 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
-
     Page* saved_page_ = nullptr;
     std::vector<std::unique_ptr<Page>> pages_;
 };
@@ -376,8 +377,7 @@ bool frame_shows_page(const Frame& f, const Page& page)
 {
     if (f.width != page.width || f.height != page.height) return false;
     for (int i = 0; i < page.width * page.height; ++i) {
-        const Rgb c = page.palette_rgb(page.get_at(i));
-        if (f.pixels[i] != (0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b)) return false;
+        if (f.pixels[i] != colour(page.palette_rgb(page.get_at(i)))) return false;
     }
     return true;
 }
