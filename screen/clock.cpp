@@ -1,17 +1,19 @@
 // Time: the millisecond clock and the wait of an animation step.
 //
-// A wait sleeps in 9 ms steps with a run-control check after each, so that
-// Pause holds it and a closed window parks the program thread within about
-// 9 ms; the last part, under 10 ms, is one sleep.
+// The wait sleeps until its end, or until something the routine must see
+// happens (the program thread is woken: Pause, a key, the exit request);
+// after every wake the run-control check holds it while the picture is
+// paused and parks the program thread when the process stops. An
+// uninterrupted wait of s seconds lasts the whole milliseconds of s * 1000,
+// at least 1 (0 s: none).
 #include "clock.h"
 
 #include "platform.h"
 #include "run_control.h"
+#include "wake.h"
 
 namespace {
 constexpr double longest_delay_seconds = 2147483.647;
-constexpr int64_t step_ms = 9;
-constexpr int64_t last_sleep_below_ms = 10;
 }  // namespace
 
 int64_t millisecond_clock() { return platform().clock_ms(); }
@@ -26,21 +28,18 @@ void delay_seconds(double s)
         return;
     }
     const double target_ms = s * 1000;
+    if (target_ms <= 0) return;
+    int64_t length = static_cast<int64_t>(target_ms);
+    if (length < 1) length = 1;
     int64_t previous = start;
     for (;;) {
+        const uint32_t seen = program_wake.read();
         const int64_t now = millisecond_clock();
         // A clock that went back: keep the time already waited.
         if (now < start) start = now - (previous - start);
         previous = now;
-        const int64_t elapsed = now - start;
-        if (static_cast<double>(elapsed) >= target_ms) return;
-        int64_t rest = static_cast<int64_t>(target_ms - static_cast<double>(elapsed));
-        if (rest < 1) rest = 1;
-        if (rest < last_sleep_below_ms) {
-            runtime_sleep_ms(rest);
-            return;
-        }
-        runtime_sleep_ms(step_ms);
+        if (now - start >= length) return;
+        program_wake.wait(seen, start + length);
         line_event_check(0);
     }
 }

@@ -5,6 +5,6 @@
 
 // Elapsed milliseconds since the start (monotonic).
 int64_t millisecond_clock();
-// Waits s seconds in 9 ms steps with a run-control check between them;
-// error 5 outside 0 to 2147483.647.
+// Waits s seconds (whole milliseconds, at least 1), with a run-control check
+// whenever the program thread is woken; error 5 outside 0 to 2147483.647.
 void delay_seconds(double s);

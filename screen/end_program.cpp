@@ -2,8 +2,9 @@
 // program.
 //
 // Keys typed before the prompt appeared are thrown away, so that the prompt
-// always waits for a key typed after it. The key wait polls every 100 ms and
-// parks at once when the window has been closed meanwhile.
+// always waits for a key typed after it. The key wait sleeps until a key or
+// the exit request wakes the program thread, and parks at once on the exit
+// request.
 #include "end_program.h"
 
 #include "keys.h"
@@ -11,11 +12,11 @@
 #include "platform.h"
 #include "run_control.h"
 #include "text.h"
+#include "wake.h"
 
 namespace {
 
 constexpr char prompt[] = "Press any key to continue";
-constexpr int64_t key_poll_ms = 100;
 
 // Takes one key without waiting, after giving the processor away.
 bool take_key()
@@ -47,10 +48,11 @@ void end_program()
     while (take_key()) {
     }
     for (;;) {
-        runtime_sleep_ms(key_poll_ms);
+        const uint32_t seen = program_wake.read();   // before the flag and the queue
         if (exit_requested_flag.load() != 0) halt_program_thread();
         if (take_key()) break;
+        program_wake.wait(seen, no_deadline);
     }
-    end_requested_flag.store(1);
+    request_end();
     halt_program_thread();
 }

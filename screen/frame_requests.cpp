@@ -1,12 +1,17 @@
+// The requests to the frame builder: the hold while set_screen_mode
+// replaces the page, the forced rebuild, and the builder's rest. Program
+// thread (hold), main thread (rebuild on Alt+Enter), housekeeping thread
+// (the builder's side).
 #include "frame_requests.h"
 
-#include "platform.h"
 #include "run_control.h"
+#include "wake.h"
 
 std::atomic<bool> frame_building_started{false};
 std::atomic<uint32_t> page_hold_requested{0};
 std::atomic<uint32_t> page_hold_acknowledged{0};
 std::atomic<bool> frame_rebuild_forced{false};
+std::atomic<bool> frame_builder_resting{false};
 
 namespace {
 // Numbers the holds, so that a late acknowledgement of an earlier hold is
@@ -19,21 +24,44 @@ bool hold_frame_building()
 {
     if (++last_hold_ticket == 0) last_hold_ticket = 1;   // 0 means "no hold"
     page_hold_requested.store(last_hold_ticket);
-    while (page_hold_acknowledged.load() != last_hold_ticket) {
+    wake_frame_builder();
+    for (;;) {
+        // The word before the answer: the acknowledgement is stored before
+        // the builder wakes this thread.
+        const uint32_t seen = program_wake.read();
+        if (page_hold_acknowledged.load() == last_hold_ticket) return true;
         if (exit_requested_flag.load() != 0) return false;
-        runtime_sleep_ms(1);
+        program_wake.wait(seen, no_deadline);
     }
-    return true;
 }
 
-void release_frame_building() { page_hold_requested.store(0); }
+void release_frame_building()
+{
+    page_hold_requested.store(0);
+    wake_frame_builder();
+}
 
 bool frame_builder_check_hold()
 {
     const uint32_t ticket = page_hold_requested.load();
     if (ticket == 0) return false;
-    page_hold_acknowledged.store(ticket);
+    if (page_hold_acknowledged.load() != ticket) {
+        page_hold_acknowledged.store(ticket);
+        wake_program();
+    }
     return true;
+}
+
+void force_frame_rebuild()
+{
+    frame_rebuild_forced.store(true);
+    wake_frame_builder();
+}
+
+void wake_frame_builder()
+{
+    frame_builder_resting.store(false);
+    wake_housekeeping();
 }
 
 void frame_requests_reset()
@@ -42,5 +70,6 @@ void frame_requests_reset()
     page_hold_acknowledged.store(0);
     frame_rebuild_forced.store(false);
     frame_building_started.store(false);
+    frame_builder_resting.store(false);
     last_hold_ticket = 0;
 }

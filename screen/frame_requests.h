@@ -18,16 +18,39 @@ extern std::atomic<uint32_t> page_hold_requested;
 extern std::atomic<uint32_t> page_hold_acknowledged;
 // The next frame turn builds a frame even if nothing changed.
 extern std::atomic<bool> frame_rebuild_forced;
+// Any thread: forces the rebuild and wakes the frame builder.
+void force_frame_rebuild();
 
-// Program thread: asks for a hold with a new ticket and waits until the
-// builder has acknowledged it; false when the process stops meanwhile (the
-// housekeeping thread then builds no more frames and would never answer).
+// The frame builder rests (sleeps without a deadline) once a frame turn
+// found the page unchanged; the first change of the page wakes it. This is
+// a Dekker hand-shake, so both sides use sequentially consistent order:
+//  - the builder stores frame_builder_resting = true, then loads the page's
+//    change count and serial (frame_builder_may_rest) and rests only if
+//    they are still those of its last copy;
+//  - the page's writer stores its new change count, then loads
+//    frame_builder_resting (Page::note_change) and wakes a resting builder.
+// In the single order of these four operations one side sees the other's
+// store, so the builder never rests on a change that it did not see.
+extern std::atomic<bool> frame_builder_resting;
+// Wakes the builder (any thread, after the change it is to see).
+void wake_frame_builder();
+// The same, only if it rests: one load while it does not.
+inline void wake_resting_frame_builder()
+{
+    if (frame_builder_resting.load()) wake_frame_builder();
+}
+
+// Program thread: asks for a hold with a new ticket, wakes the builder and
+// sleeps until it has acknowledged the hold; false when the process stops
+// meanwhile (the housekeeping thread then builds no more frames and would
+// never answer).
 bool hold_frame_building();
-// Program thread: the hold is over.
+// Program thread: the hold is over; wakes the builder.
 void release_frame_building();
 
 // Frame builder, at the start of each frame turn: true when a hold stands
-// (the turn must build nothing).
+// (the turn must build nothing); a new hold is acknowledged and the program
+// thread woken.
 bool frame_builder_check_hold();
 
 // No hold, no rebuild asked for, frame building not started (start of a run).

@@ -17,10 +17,15 @@
 #include "platform.h"
 #include "presentation_mode.h"
 #include "run_control.h"
+#include "wake.h"
 
 KeyQueue key_queue;
 
 namespace {
+
+// The program thread's wake word as read_key_nowait read it just before it
+// looked at the queue (program thread only).
+uint32_t wake_seen_by_last_read = 0;
 
 constexpr uint8_t queue_mask = 15;   // 16 slots
 constexpr int no_code = -1;          // the combination gives nothing
@@ -212,18 +217,20 @@ void post_key_down(const KeyEvent& event)
 
     // Ctrl+Break (Ctrl+Pause is Break) and Ctrl+Scroll Lock end the program.
     if (key == Key::break_key || (event.ctrl && (key == Key::pause || key == Key::scroll_lock))) {
-        end_requested_flag.store(1);
+        request_end();
         return;
     }
     // Pause and Ctrl+Num Lock freeze the picture and hold the routine.
     if (key == Key::pause || (event.ctrl && key == Key::num_lock)) {
         pause_flag.fetch_or(1);
         event_pending_flag.store(1);
+        wake_program();
         return;
     }
     // While paused, any key only ends the pause.
     if ((pause_flag.load() & 1) != 0) {
         pause_flag.fetch_and(static_cast<uint8_t>(~1u));
+        wake_program();
         return;
     }
     if (event.alt && is_enter(event)) {
@@ -236,13 +243,15 @@ void post_key_down(const KeyEvent& event)
                           ? pair_of_character(event.character, event.ctrl, event.alt)
                           : pair_of_key(key, event.shift, event.ctrl, event.alt);
     if (pair.character == no_code) return;
-    key_queue_push(static_cast<uint8_t>(pair.character), static_cast<uint8_t>(pair.scan));
+    // The slot's tail is published (release) before the wake.
+    if (key_queue_push(static_cast<uint8_t>(pair.character), static_cast<uint8_t>(pair.scan))) wake_program();
 }
 
 Text* read_key_nowait()
 {
     if (error_pending()) return temp_string_from_bytes("", 0);
     runtime_yield();
+    wake_seen_by_last_read = program_wake.read();   // before the queue is looked at
     KeySlot slot;
     if (!key_queue_pop(slot)) return temp_string_from_bytes("", 0);
     if (slot.character != 0 || slot.scan_code == 0) {
@@ -253,9 +262,19 @@ Text* read_key_nowait()
     return temp_string_from_bytes(two, 2);
 }
 
+void wait_for_key_or_request()
+{
+    // A pending error, Pause or exit request is for the statement check
+    // that follows; nothing to wait for.
+    if (event_pending_flag.load() != 0) return;
+    // Anything that came since the last read changed the word: no wait.
+    program_wake.wait(wake_seen_by_last_read, no_deadline);
+}
+
 void keys_reset()
 {
     for (KeySlot& slot : key_queue.slots) slot = KeySlot{0, 0};
     key_queue.head.store(0);
     key_queue.tail.store(0);
+    wake_seen_by_last_read = 0;
 }

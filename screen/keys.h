@@ -53,5 +53,11 @@ void post_key_down(const KeyEvent& event);
 // A new temporary text.
 Text* read_key_nowait();
 
+// Program thread, after a read_key_nowait that found no key, in a loop that
+// polls for one: sleeps until a key comes or something needs the statement
+// check (a run-time error, Pause, a close, end or exit request); returns at
+// once when one of them came since that read.
+void wait_for_key_or_request();
+
 // Empties the queue (start of a run, before the threads start).
 void keys_reset();

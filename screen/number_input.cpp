@@ -27,6 +27,7 @@
 #include "run_control.h"
 #include "text.h"
 #include "text_values.h"
+#include "wake.h"
 
 InputTarget input_targets[2];
 
@@ -231,7 +232,6 @@ float number_entry_value(std::string_view entry)
 namespace {
 
 constexpr size_t longest_entry = 255;
-constexpr int64_t key_poll_ms = 10;
 constexpr int tab_width = 8;
 
 // A private copy of a page (pixels and drawing state), or the critical
@@ -393,19 +393,23 @@ private:
     std::string entry_;
 };
 
-// Polls every 10 ms for a one-character key (two-character keys are
-// ignored). -1: the process is stopping.
+// Waits for a one-character key (two-character keys are ignored), asleep
+// until a key or the exit request wakes the program thread. Pause holds
+// nothing up here. -1: the process is stopping.
 int wait_for_key()
 {
     const size_t mark = temp_string_mark();
     for (;;) {
-        runtime_sleep_ms(key_poll_ms);
+        // The word before the queue: a key queued after the look wakes the
+        // wait below.
+        const uint32_t seen = program_wake.read();
         const Text* key = read_key_nowait();
         const int length = key != nullptr ? key->length() : 0;
         const int code = length == 1 ? static_cast<uint8_t>(key->bytes[0]) : -1;
         release_temp_strings(mark, 0);
         if (exit_requested_flag.load() != 0) return -1;
         if (length == 1) return code;
+        if (length == 0) program_wake.wait(seen, no_deadline);
     }
 }
 

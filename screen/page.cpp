@@ -157,7 +157,7 @@ void set_screen_mode(int32_t mode, int32_t, int32_t, int32_t, int32_t, uint32_t 
     std::unique_ptr<Page> page = make_mode9_page();
     if (!frame_building_started.load()) {
         install_page_unheld(std::move(page));
-        frame_rebuild_forced.store(true);
+        force_frame_rebuild();
         return;
     }
     if (!hold_frame_building()) {
@@ -166,7 +166,7 @@ void set_screen_mode(int32_t mode, int32_t, int32_t, int32_t, int32_t, uint32_t 
         return;
     }
     install_page(std::move(page));
-    frame_rebuild_forced.store(true);
+    force_frame_rebuild();
     release_frame_building();
 }
 

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "frame_requests.h"
+
 constexpr int mode9_width = 640;
 constexpr int mode9_height = 350;
 constexpr int cell_width = 8;
@@ -151,10 +153,13 @@ private:
         std::atomic_ref<uint8_t>(pixel).store(index, std::memory_order_relaxed);
     }
     // After the stores of a write: the one writer reads its own count and
-    // publishes the next one, so no read-modify-write is needed.
+    // publishes the next one (no read-modify-write is needed), then wakes
+    // the frame builder if it rests (the hand-shake of frame_requests.h,
+    // hence the sequentially consistent store).
     void note_change()
     {
-        change_count.store(change_count.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+        change_count.store(change_count.load(std::memory_order_relaxed) + 1, std::memory_order_seq_cst);
+        wake_resting_frame_builder();
     }
 };
 

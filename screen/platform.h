@@ -4,7 +4,8 @@
 // Three platforms implement it, and the process entry or the test chooses
 // one with set_platform:
 //  - the system platform (system_platform.h), in use until another is
-//    installed: the monotonic clock, thread sleeps, boxes on stderr, _exit;
+//    installed: the monotonic clock, thread sleeps, waits on a futex, boxes
+//    on stderr, _exit;
 //  - the desktop platform (x11/desktop_platform.h): the same with the X11
 //    message box; the program installs it;
 //  - the virtual platform of the headless runtime (headless/headless.h): a
@@ -12,6 +13,7 @@
 //    whole run of the routine takes milliseconds.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -37,11 +39,17 @@ public:
     virtual void sleep_ms(int64_t ms) = 0;
     // Gives the processor away (a sleep of zero length).
     virtual void yield() = 0;
+    // Blocks the calling thread while `word` holds `seen`, until wake(word)
+    // or until clock_ms() reaches deadline_ms (a negative deadline: none).
+    // May return early; the caller looks again (wake.h has the protocol).
+    virtual void wait(const std::atomic<uint32_t>& word, uint32_t seen, int64_t deadline_ms) = 0;
+    // Wakes every thread waiting on `word`, after the caller changed it.
+    virtual void wake(std::atomic<uint32_t>& word) = 0;
     // Shows a system-modal box and waits for the answer. A box that cannot
     // be shown answers yes (yes/no box) or ok.
     virtual BoxAnswer message_box(const MessageBoxRequest& request) = 0;
     // The program thread, parked after the exit request, never runs program
-    // code again. The system platform sleeps for good; a test platform throws
+    // code again. The system platform blocks for good; a test platform throws
     // ProgramThreadParked.
     [[noreturn]] virtual void park_forever() = 0;
     // Ends the process with the code (housekeeping thread, after the

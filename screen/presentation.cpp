@@ -8,6 +8,7 @@
 
 #include "frame_requests.h"
 #include "page.h"
+#include "wake.h"
 
 // ---------------------------------------------------------------------------
 // The three frame buffers.
@@ -179,6 +180,23 @@ void build_frame()
     uint32_t* dst = f.pixels.get();
     for (size_t i = 0; i < n; ++i) dst[i] = colours[src[i] & 15];
     frames.finish_write(f, last_copy.width, last_copy.height);
+    // After the frame's tag is stored (release): the window takes the frame
+    // with an acquire load of the tag once it is woken.
+    wake_window();
+}
+
+// A page the builder can turn into a frame.
+bool presentable(const Page* page)
+{
+    return page != nullptr && page->width > 0 && page->height > 0 &&
+           static_cast<int64_t>(page->width) * page->height <= frames.capacity();
+}
+
+// The page's serial and change count are those of the last copy.
+bool same_as_last_copy(const Page& page)
+{
+    return last_copy.valid && page.serial == last_copy.page_serial &&
+           page.change_count.load(std::memory_order_seq_cst) == last_copy.change_count;
 }
 
 // A turn that finds the same page with the same change count as the last
@@ -194,34 +212,47 @@ void build_frame()
 //    the frame, else the later turn finds the difference and builds it.
 // A new page (set_screen_mode, or a test's page at a freed page's address)
 // has another serial, so it is always compared.
-void build_if_changed()
+FrameTurn build_if_changed()
 {
     const Page* page = shown_page.load(std::memory_order_acquire);
-    if (page == nullptr) return;
-    if (page->width <= 0 || page->height <= 0 ||
-        static_cast<int64_t>(page->width) * page->height > frames.capacity())
-        return;
+    if (!presentable(page)) return FrameTurn::unchanged;
     const uint64_t serial = page->serial;
     const uint64_t changes = page->change_count.load(std::memory_order_acquire);
     if (last_copy.valid && serial == last_copy.page_serial && changes == last_copy.change_count &&
         !frame_rebuild_forced.load())
-        return;
+        return FrameTurn::unchanged;
     const bool changed = renew_copy(*page);
     last_copy.page_serial = serial;
     last_copy.change_count = changes;
     const bool forced = frame_rebuild_forced.exchange(false);
-    if (changed || forced) build_frame();
+    if (!changed && !forced) return FrameTurn::unchanged;
+    build_frame();
+    return FrameTurn::built;
 }
 
 }  // namespace
 
-void frame_turn()
+FrameTurn frame_turn()
 {
     // Announced before the hold is looked at: a set_screen_mode that does
     // not see this yet asks for its hold before this turn reads the page.
     if (!frame_building_started.load()) frame_building_started.store(true);
-    if (!frame_builder_check_hold()) build_if_changed();
+    const FrameTurn result = frame_builder_check_hold() ? FrameTurn::held : build_if_changed();
     frame_turns.fetch_add(1);
+    return result;
+}
+
+bool frame_builder_may_rest()
+{
+    frame_builder_resting.store(true);
+    // No hold can be acknowledged between the frame turn and this look (the
+    // same thread does both), so the page is still the one the turn saw or
+    // one installed without a hold, and may be read.
+    const Page* page = shown_page.load();
+    const bool unchanged = !presentable(page) || same_as_last_copy(*page);
+    if (unchanged && !frame_rebuild_forced.load() && page_hold_requested.load() == 0) return true;
+    frame_builder_resting.store(false);
+    return false;
 }
 
 FrameBuffers& presentation_frames() { return frames; }

@@ -3,18 +3,21 @@
 //
 // How a page becomes a picture in the window:
 //  1. The routine writes colour indexes into the shown page (page.h) on the
-//     program thread, without a lock.
-//  2. Every second housekeeping turn (about every 32 ms) frame_turn looks at
-//     the page's serial and change count (page.h); when either differs from
-//     the last turn's, it compares the page's indexes and palette with the
-//     copy kept from the last frame (else it reads no pixel).
+//     program thread, without a lock; the first write after the frame
+//     builder has come to rest wakes it.
+//  2. While the page changes, the housekeeping thread runs a frame turn
+//     about every 32 ms (runtime.h): frame_turn looks at the page's serial
+//     and change count (page.h); when either differs from the last turn's,
+//     it compares the page's indexes and palette with the copy kept from
+//     the last frame (else it reads no pixel). A turn that finds nothing new
+//     lets the builder rest until the page changes again.
 //  3. When something changed (or a rebuild is forced by set_screen_mode or
 //     Alt+Enter) it takes a free buffer, or else the oldest complete one,
 //     writes each pixel as the palette colour of its index, numbers the
-//     frame and marks it complete.
+//     frame, marks it complete and wakes the window.
 //  4. Every turn advances the frame-turn count.
-//  5. About every 16 ms the main thread's redraw (x11/window_glut.cpp) takes the
-//     newest complete frame as the frame on display and frees the others.
+//  5. Woken, the main thread's redraw (x11/window_glut.cpp) takes the newest
+//     complete frame as the frame on display and frees the others.
 //  6. The window follows the frame's size (the aspect rule when the user
 //     resized it), and draws the frame as a texture: pixel for pixel when
 //     the client area has the frame's size, else stretched or letterboxed.
@@ -28,9 +31,19 @@
 #include <cstdint>
 #include <memory>
 
-// One frame turn of the housekeeping thread (every second turn): builds a
-// frame when the page or its palette changed, or a rebuild is forced.
-void frame_turn();
+// What a frame turn did.
+enum class FrameTurn { built, unchanged, held };
+
+// One frame turn of the housekeeping thread: builds a frame when the page or
+// its palette changed, or a rebuild is forced; builds nothing while a hold
+// stands.
+FrameTurn frame_turn();
+
+// Housekeeping thread, after a turn that built nothing: the builder
+// announces its rest and looks at the page once more (the hand-shake of
+// frame_requests.h). True: it may sleep until woken; false: something
+// changed meanwhile, and it must not rest.
+bool frame_builder_may_rest();
 
 void presentation_reset();
 

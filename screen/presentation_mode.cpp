@@ -18,7 +18,7 @@ void presentation_alt_enter()
     const AltEnterResult r = alt_enter_step(current_mode.load(), pending_mode.load(), smoothing.load());
     smoothing.store(r.smoothing);
     pending_mode.store(r.pending);
-    frame_rebuild_forced.store(true);
+    force_frame_rebuild();
 }
 
 int32_t presentation_mode() { return current_mode.load(); }

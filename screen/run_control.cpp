@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform.h"
+#include "wake.h"
 
 std::atomic<uint32_t> pending_error{0};
 std::atomic<uint32_t> event_pending_flag{0};
@@ -15,14 +16,6 @@ std::atomic<uint32_t> close_request_flag{0};
 std::atomic<uint8_t> exit_requested_flag{0};
 std::atomic<uint32_t> stop_mask{0};
 
-namespace {
-// Polling periods: the statement check looks at a pause every 10 ms (a
-// paused routine wakes within a keystroke's time); a halted program thread
-// looks for the exit request once per housekeeping turn.
-constexpr int pause_poll_ms = 10;
-constexpr int halted_poll_ms = 16;
-}  // namespace
-
 const char* error_message(int32_t code)
 {
     switch (code) {
@@ -31,6 +24,20 @@ const char* error_message(int32_t code)
     case error_subscript_out_of_range: return "Subscript out of range";
     default: return "Unprintable error";
     }
+}
+
+void request_end()
+{
+    end_requested_flag.store(1);
+    wake_housekeeping();
+    wake_program();
+}
+
+void request_close()
+{
+    close_request_flag.fetch_or(1);
+    wake_housekeeping();
+    wake_program();
 }
 
 void raise_error(int32_t code)
@@ -54,9 +61,13 @@ void line_event_check(int32_t line)
     // Clearing the flag first: a request that arrives during the check sets
     // it again and is seen at the next statement.
     event_pending_flag.store(0);
-    while ((pause_flag.load() & 1) != 0 || exit_requested_flag.load() != 0) {
+    for (;;) {
+        // The word first, then the flags: the key that ends the pause and
+        // the exit request are stored before they wake this thread.
+        const uint32_t seen = program_wake.read();
         if (exit_requested_flag.load() != 0) halt_program_thread();
-        runtime_sleep_ms(pause_poll_ms);
+        if ((pause_flag.load() & 1) == 0) break;
+        program_wake.wait(seen, no_deadline);
     }
     const uint32_t code = pending_error.load();
     if (code == 0) return;
@@ -65,7 +76,7 @@ void line_event_check(int32_t line)
     format_error_box(static_cast<int32_t>(code), line, title, sizeof title, text, sizeof text);
     const BoxAnswer answer = platform().message_box({title, text, BoxButtons::yes_no});
     if (answer == BoxAnswer::no) {
-        end_requested_flag.store(1);
+        request_end();
         halt_program_thread();
     }
     pending_error.store(0);
@@ -74,7 +85,12 @@ void line_event_check(int32_t line)
 void halt_program_thread()
 {
     stop_mask.fetch_or(1);
-    while (exit_requested_flag.load() == 0) runtime_sleep_ms(halted_poll_ms);
+    wake_housekeeping();   // the shutdown waits for this bit
+    for (;;) {
+        const uint32_t seen = program_wake.read();
+        if (exit_requested_flag.load() != 0) break;
+        program_wake.wait(seen, no_deadline);
+    }
     platform().park_forever();
     std::abort();   // park_forever never returns
 }

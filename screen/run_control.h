@@ -38,6 +38,12 @@ enum : int32_t {
 // The message of an error code, as the error box shows it.
 const char* error_message(int32_t code);
 
+// The end request (closing key, No in the error box, Ctrl+Break) and the
+// close request (the close box): each sets its flag, then wakes the
+// housekeeping thread, which starts the shutdown, and the program thread.
+void request_end();
+void request_close();
+
 // Records a run-time error: the first error of a statement wins; a code
 // below 1 is stored as 5. Sets event_pending_flag after storing the code.
 void raise_error(int32_t code);

@@ -8,11 +8,12 @@
 // event-timer thread, and the shutdown waits for the program thread alone.
 //
 // Stop: an end request (closing key, No in the error box, Ctrl+Break) or a
-// close request (the close box) is seen by the housekeeping thread within
-// one turn; it sets exit_requested_flag, waits until the program thread has
-// parked and ends the process with exit code 0.
+// close request (the close box) wakes the housekeeping thread; it sets
+// exit_requested_flag, waits until the program thread has parked and ends
+// the process with exit code 0.
 #include "runtime.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -24,6 +25,7 @@
 #include "presentation_mode.h"
 #include "run_control.h"
 #include "text_values.h"
+#include "wake.h"
 #include "window_settings.h"
 
 namespace {
@@ -58,31 +60,50 @@ void begin_shutdown()
 {
     exit_requested_flag.store(1);
     event_pending_flag.store(1);
+    wake_program();
 }
 
-namespace {
-
-void shutdown()
+int64_t Housekeeping::turn(int64_t now_ms)
 {
-    begin_shutdown();
-    while ((stop_mask.load() & 1) == 0) runtime_sleep_ms(housekeeping_turn_ms);
-    process_exit_code.store(0);
-    process_ended.store(true);
-    platform().end_process(0);
+    if (ended_) return no_deadline;
+    if (!stopping_ && (close_request_flag.load() != 0 || end_requested_flag.load() != 0)) {
+        stopping_ = true;
+        begin_shutdown();
+    }
+    if (stopping_) {
+        // halt_program_thread wakes this thread once it has set its bit.
+        if ((stop_mask.load() & 1) == 0) return no_deadline;
+        ended_ = true;
+        process_exit_code.store(0);
+        process_ended.store(true);
+        platform().end_process(0);
+        return no_deadline;
+    }
+    if (!build_frames_) return no_deadline;
+    if (resting_) {
+        resting_ = false;
+        next_frame_ms_ = std::max(next_frame_ms_, now_ms + frame_settle_ms);
+    }
+    if (now_ms < next_frame_ms_) return next_frame_ms_;
+    const FrameTurn done = frame_turn();
+    next_frame_ms_ = now_ms + frame_period_ms;
+    if (done == FrameTurn::unchanged && frame_builder_may_rest()) {
+        resting_ = true;
+        return no_deadline;
+    }
+    return next_frame_ms_;
 }
-
-}  // namespace
 
 void system_thread_loop()
 {
-    for (unsigned turn = 0;; ++turn) {
-        if (close_request_flag.load() != 0) break;
-        runtime_sleep_ms(housekeeping_sleep_ms);
-        runtime_sleep_ms(housekeeping_tick_ms);
-        if (end_requested_flag.load() != 0) break;
-        if (turn % 2 == 0) frame_turn();
+    Housekeeping housekeeping;
+    for (;;) {
+        // The word before the turn looks at the flags and the page.
+        const uint32_t seen = housekeeping_wake.read();
+        const int64_t next = housekeeping.turn(platform().clock_ms());
+        if (housekeeping.ended()) return;
+        housekeeping_wake.wait(seen, next);
     }
-    shutdown();
 }
 
 int runtime_main(int argc, char** argv, ProgramEntry program, const WindowHooks& hooks)

@@ -1,12 +1,14 @@
 // The window's title and scaling mode as the routine sets them. The window
-// layer picks the title up through window_title_generation: it compares the
-// generation it last applied with the current one on every redraw and right
-// after it has made the window, so a title set while the window is being
-// made is not lost and the last title set always wins.
+// layer picks the title up through window_title_generation: a new title
+// wakes the window, which compares the generation it last applied with the
+// current one each time it wakes and right after it has made the window, so
+// a title set while the window is being made is not lost and the last title
+// set always wins.
 #include <atomic>
 #include <mutex>
 
 #include "run_control.h"
+#include "wake.h"
 #include "window_settings.h"
 
 namespace {
@@ -28,6 +30,7 @@ void set_window_title(const Text* title)
         if (nul != std::string::npos) title_text.resize(nul);
     }
     window_title_generation.fetch_add(1);
+    wake_window();
 }
 
 void set_window_scaling(int32_t resize_mode, int32_t mode)

@@ -11,17 +11,17 @@
 
 namespace {
 
-// A clock that moves only when slept on, and a record of the sleeps.
+// A clock that moves only when waited on, and a record of the waits: each
+// wait lasts until its deadline (nothing wakes the thread early).
 class SleepRecorder final : public Platform {
 public:
     int64_t clock_ms() override { return now_ + offset_; }
-    void sleep_ms(int64_t ms) override
+    void sleep_ms(int64_t ms) override { pass(ms); }
+    void wait(const std::atomic<uint32_t>&, uint32_t, int64_t deadline_ms) override
     {
-        sleeps.push_back(ms);
-        now_ += ms;
-        // The clock is set back once, after the given number of sleeps.
-        if (static_cast<int>(sleeps.size()) == set_back_after) offset_ -= set_back_by;
+        pass(deadline_ms < 0 ? 0 : deadline_ms - clock_ms());
     }
+    void wake(std::atomic<uint32_t>&) override {}
     void yield() override {}
     BoxAnswer message_box(const MessageBoxRequest&) override { return BoxAnswer::yes; }
     [[noreturn]] void park_forever() override { throw ProgramThreadParked{}; }
@@ -32,6 +32,14 @@ public:
     int64_t set_back_by = 0;
 
 private:
+    void pass(int64_t ms)
+    {
+        sleeps.push_back(ms);
+        now_ += ms;
+        // The clock is set back once, after the given number of waits.
+        if (static_cast<int>(sleeps.size()) == set_back_after) offset_ -= set_back_by;
+    }
+
     int64_t now_ = 1000;
     int64_t offset_ = 0;
 };
@@ -42,15 +50,16 @@ struct DelayCase {
     uint32_t error;
 };
 
-TEST(DelaySeconds, SleepsInNineMillisecondStepsAndRefusesTimesOutOfRange)
+TEST(DelaySeconds, WaitsTheWholeMillisecondsInOneWaitAndRefusesTimesOutOfRange)
 {
     const std::vector<DelayCase> cases = {
         {0, {}, 0},
-        {0.0004, {1}, 0},
+        {0.0004, {1}, 0},   // at least 1 ms
         {0.009, {9}, 0},
         {0.0099, {9}, 0},   // 9.9 ms: the rest is truncated
-        {0.010, {9, 1}, 0},
-        {0.05, {9, 9, 9, 9, 9, 5}, 0},
+        {0.010, {10}, 0},
+        {0.05, {50}, 0},
+        {1.0005, {1000}, 0},
         {-1, {}, error_illegal_function_call},
         {2147483.648, {}, error_illegal_function_call},
         {-0.0001, {}, error_illegal_function_call},
@@ -69,8 +78,8 @@ TEST(DelaySeconds, SleepsInNineMillisecondStepsAndRefusesTimesOutOfRange)
 
 TEST(DelaySeconds, LongestDelayIsAcceptedAndAPendingErrorReturnsAtOnce)
 {
-    // 2147483.647 s is accepted: the first steps are taken, then a close
-    // request parks the thread in the run-control check.
+    // 2147483.647 s is accepted: the wait is taken, then an exit request
+    // parks the thread in the run-control check that follows it.
     run_control_reset();
     SleepRecorder recorder;
     set_platform(&recorder);
@@ -82,7 +91,7 @@ TEST(DelaySeconds, LongestDelayIsAcceptedAndAPendingErrorReturnsAtOnce)
         parked = true;
     }
     EXPECT_TRUE(parked);
-    EXPECT_EQ(recorder.sleeps, (std::vector<int64_t>{9}));
+    EXPECT_EQ(recorder.sleeps, (std::vector<int64_t>{2147483647}));
     EXPECT_EQ(pending_error.load(), 0u);
 
     run_control_reset();
@@ -100,14 +109,14 @@ TEST(DelaySeconds, AClockThatGoesBackKeepsTheTimeAlreadyWaited)
 {
     run_control_reset();
     SleepRecorder recorder;
-    recorder.set_back_after = 2;   // during the second 9 ms step
+    recorder.set_back_after = 1;   // during the first wait
     recorder.set_back_by = 600;
     set_platform(&recorder);
     delay_seconds(0.05);
     set_platform(nullptr);
-    // The wait goes on from the 9 ms read before the step in which the clock
-    // went back; that step is not counted.
-    EXPECT_EQ(recorder.sleeps, (std::vector<int64_t>{9, 9, 9, 9, 9, 9, 5}));
+    // The wait goes on from the reading before the wait in which the clock
+    // went back; that wait is not counted.
+    EXPECT_EQ(recorder.sleeps, (std::vector<int64_t>{50, 50}));
 }
 
 std::atomic<int64_t> delay_returned_at{-1};
@@ -118,7 +127,7 @@ void long_delay()
     delay_returned_at.store(headless_now_ms());
 }
 
-TEST(DelaySeconds, ACloseRequestParksTheThreadWithinAboutNineMilliseconds)
+TEST(DelaySeconds, ACloseRequestParksTheThreadAtOnce)
 {
     delay_returned_at.store(-1);
     HeadlessOptions options;
@@ -127,10 +136,9 @@ TEST(DelaySeconds, ACloseRequestParksTheThreadWithinAboutNineMilliseconds)
     EXPECT_TRUE(r.ended);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(delay_returned_at.load(), -1);
-    // The housekeeping turn at 512 ms sees the request; the next 9 ms step
-    // parks the thread.
-    EXPECT_GE(r.end_time_ms, 500);
-    EXPECT_LE(r.end_time_ms, 512 + 9);
+    // The request wakes the housekeeping thread, whose exit request wakes
+    // the waiting thread, which parks.
+    EXPECT_EQ(r.end_time_ms, 500);
 }
 
 }  // namespace

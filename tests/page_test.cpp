@@ -308,7 +308,7 @@ TEST(PageHold, StoppingProcessReleasesTheWait)
     frame_building_started.store(true);
     std::thread program([] { set_screen_mode(9, 0, 0, 0, 0, 1); });
     while (page_hold_requested.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    exit_requested_flag.store(1);
+    begin_shutdown();
     program.join();
     EXPECT_EQ(shown_page.load(), old_page);
     EXPECT_EQ(page_hold_requested.load(), 0u);

@@ -164,7 +164,7 @@ TEST(Shutdown, RealThreadsEndWithinAboutFiftyMilliseconds)
     set_platform(&test_platform);
     std::thread closer([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        close_request_flag.store(1);
+        request_close();
     });
     const auto start = std::chrono::steady_clock::now();
     const int code = runtime_main(0, nullptr, busy_routine, WindowHooks{});

@@ -24,6 +24,8 @@ public:
     std::vector<int64_t> sleeps;
     int64_t clock_ms() override { return 0; }
     void sleep_ms(int64_t ms) override { sleeps.push_back(ms); }
+    void wait(const std::atomic<uint32_t>&, uint32_t, int64_t) override {}
+    void wake(std::atomic<uint32_t>&) override {}
     void yield() override {}
     BoxAnswer message_box(const MessageBoxRequest&) override { return BoxAnswer::ok; }
     [[noreturn]] void park_forever() override { throw ProgramThreadParked{}; }

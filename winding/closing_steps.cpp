@@ -45,7 +45,12 @@ void closing_steps()
 
 label_666:
     check(356);
-    if (IF(356, release_temp_strings(temp_mark, strings_equal(read_key_nowait(), temp_string_from_bytes("", 0))) != 0)) goto label_666;
+    // The poll for a key; between two polls the thread sleeps until a key
+    // or a request comes (the statement check follows each poll).
+    if (IF(356, release_temp_strings(temp_mark, strings_equal(read_key_nowait(), temp_string_from_bytes("", 0))) != 0)) {
+        wait_for_key_or_request();
+        goto label_666;
+    }
 
     end_program();
 }

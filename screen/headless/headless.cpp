@@ -1,31 +1,46 @@
 // The headless runtime: the routine on its program thread, a virtual clock,
-// scripted keys and boxes, and the housekeeping turns run inside the
-// program thread's sleeps.
+// scripted keys and boxes, and the runtime's own housekeeping turns run
+// inside the program thread's waits.
 #include "headless/headless.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <atomic>
+#include <limits>
 #include <thread>
 
 #include "keys.h"
-#include "presentation.h"
 #include "run_control.h"
+#include "wake.h"
 
 namespace {
+
+constexpr int64_t never = std::numeric_limits<int64_t>::max();
 
 class VirtualPlatform final : public Platform {
 public:
     VirtualPlatform(const HeadlessOptions& options, HeadlessResult& result)
-        : options_(options), result_(result), keys_(options.keys)
+        : options_(options), result_(result), keys_(options.keys), housekeeping_(options.build_frames)
     {
         std::stable_sort(keys_.begin(), keys_.end(),
                          [](const ScriptedKey& a, const ScriptedKey& b) { return a.at_ms < b.at_ms; });
+        close_us_ = options.time_limit_ms * 1000;
+        if (options.close_at_ms >= 0) close_us_ = std::min(close_us_, options.close_at_ms * 1000);
     }
 
-    int64_t now_us() const { return now_us_.load(); }
     int64_t clock_ms() override { return now_us_.load() / 1000; }
-    void sleep_ms(int64_t ms) override { advance(std::max<int64_t>(ms, 0) * 1000); }
-    void yield() override { advance(options_.yield_cost_us); }
+    void sleep_ms(int64_t ms) override { wait_until(nullptr, 0, now_us_.load() + std::max<int64_t>(ms, 0) * 1000); }
+    void yield() override { wait_until(nullptr, 0, now_us_.load() + options_.yield_cost_us); }
+
+    void wait(const std::atomic<uint32_t>& word, uint32_t seen, int64_t deadline_ms) override
+    {
+        wait_until(&word, seen, deadline_ms < 0 ? never : deadline_ms * 1000);
+    }
+
+    // The program thread is the only one: a wake only has to be seen by
+    // the next wait, which looks at the words.
+    void wake(std::atomic<uint32_t>&) override {}
 
     BoxAnswer message_box(const MessageBoxRequest& request) override
     {
@@ -38,6 +53,9 @@ public:
 
     [[noreturn]] void park_forever() override
     {
+        // What the housekeeping thread does once the program thread has
+        // parked: the shutdown ends the run.
+        run_due();
         if (!result_.ended) {
             result_.ended = true;
             result_.exit_code = 0;
@@ -54,36 +72,57 @@ public:
     }
 
 private:
-    // Moves the clock on by `us`, handling every key, housekeeping turn and
-    // close request that falls due on the way, in time order.
-    void advance(int64_t us)
+    // Moves the clock on, handling every scripted key, close and
+    // housekeeping turn that falls due on the way, in time order, until the
+    // word differs from `seen` (nullptr: a plain sleep) or the deadline.
+    void wait_until(const std::atomic<uint32_t>* word, uint32_t seen, int64_t deadline_us)
     {
-        const int64_t target = now_us_.load() + us;
         for (;;) {
-            int64_t next = next_turn_us_;
+            run_due();
+            if (word != nullptr && word->load() != seen) return;
+            const int64_t now = now_us_.load();
+            if (now >= deadline_us) return;
+            int64_t next = std::min(deadline_us, close_done_ ? never : close_us_);
             if (next_key_ < keys_.size()) next = std::min(next, keys_[next_key_].at_ms * 1000);
-            if (next > target) break;
-            now_us_.store(std::max(now_us_.load(), next));
-            while (next_key_ < keys_.size() && keys_[next_key_].at_ms * 1000 <= now_us_.load())
-                post_key_down(keys_[next_key_++].event);
-            if (next_turn_us_ <= now_us_.load()) housekeeping_turn();
+            if (housekeeping_due_us_ != never) next = std::min(next, housekeeping_due_us_);
+            if (next == never) stuck();
+            now_us_.store(std::max(now, next));
         }
-        now_us_.store(target);
     }
 
-    // The housekeeping thread's turn, as system_thread_loop makes it.
-    void housekeeping_turn()
+    // A wait that nothing can ever end (the scripted close has come and
+    // gone): a fault of the runtime, which a test must see rather than hang.
+    [[noreturn]] static void stuck()
     {
-        next_turn_us_ += housekeeping_turn_ms * 1000;
-        const int64_t now_ms = now_us_.load() / 1000;
-        if ((options_.close_at_ms >= 0 && now_ms >= options_.close_at_ms) ||
-            now_ms >= options_.time_limit_ms)
-            close_request_flag.store(1);
-        if (!shutting_down_ && (close_request_flag.load() != 0 || end_requested_flag.load() != 0)) {
-            shutting_down_ = true;
-            begin_shutdown();
+        std::fputs("headless runtime: the program thread waits for something that never comes\n", stderr);
+        std::abort();
+    }
+
+    // Everything due at the current time: keys, the close, and the
+    // housekeeping turn when it is due or has been woken.
+    void run_due()
+    {
+        for (;;) {
+            const int64_t now = now_us_.load();
+            bool ran = false;
+            while (next_key_ < keys_.size() && keys_[next_key_].at_ms * 1000 <= now) {
+                post_key_down(keys_[next_key_++].event);
+                ran = true;
+            }
+            if (!close_done_ && close_us_ <= now) {
+                close_done_ = true;
+                request_close();
+                ran = true;
+            }
+            const uint32_t word = housekeeping_wake.read();
+            if (word != housekeeping_seen_ || (housekeeping_due_us_ != never && housekeeping_due_us_ <= now)) {
+                housekeeping_seen_ = word;
+                const int64_t next_ms = housekeeping_.turn(now / 1000);
+                housekeeping_due_us_ = next_ms < 0 ? never : next_ms * 1000;
+                ran = true;
+            }
+            if (!ran) return;
         }
-        if (options_.build_frames && turn_++ % 2 == 0) frame_turn();
     }
 
     const HeadlessOptions& options_;
@@ -92,9 +131,12 @@ private:
     size_t next_key_ = 0;
     size_t next_answer_ = 0;
     std::atomic<int64_t> now_us_{0};
-    int64_t next_turn_us_ = housekeeping_turn_ms * 1000;
-    unsigned turn_ = 0;
-    bool shutting_down_ = false;
+    int64_t close_us_ = never;
+    bool close_done_ = false;
+    Housekeeping housekeeping_;
+    // The first turn comes at once, as on the real thread.
+    uint32_t housekeeping_seen_ = housekeeping_wake.read() - 1;
+    int64_t housekeeping_due_us_ = 0;
 };
 
 std::atomic<VirtualPlatform*> running{nullptr};

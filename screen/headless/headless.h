@@ -1,12 +1,14 @@
 // The headless runtime: runs a routine on its program thread exactly as the
 // program does, without a window, on a virtual clock.
 //
-// Every sleep of the program thread advances the virtual clock at once;
-// scripted key presses are posted when the clock reaches their time; the
-// housekeeping turns (end and close requests, the shutdown, optionally the
-// frame turns) run inside those sleeps, every 16 virtual milliseconds. The
-// program thread is the only thread that touches the runtime, so a run is
-// deterministic. Message boxes are recorded and answered from a script.
+// The platform it installs supplies only time, waiting and scripted input:
+// every wait and sleep of the program thread moves the virtual clock on at
+// once to the next thing that happens (a scripted key press or close, the
+// housekeeping thread's next turn, the wait's own deadline); the
+// housekeeping turns are the runtime's own (Housekeeping, runtime.h), run
+// inside those waits whenever they are due or woken. The program thread is
+// the only thread that touches the runtime, so a run is deterministic.
+// Message boxes are recorded and answered from a script.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +34,8 @@ struct HeadlessOptions {
     int64_t close_at_ms = -1;
     // Safety net: the window is closed at this virtual time.
     int64_t time_limit_ms = 24LL * 3600 * 1000;
-    // Build frames on the frame turns (presentation tests).
+    // Build frames on the frame turns (presentation tests); without them the
+    // housekeeping turns only watch for the end.
     bool build_frames = false;
     // A yield (key poll without sleep) costs this much virtual time, in
     // microseconds, so that a polling loop sees time pass.

@@ -1,15 +1,24 @@
 // The window on X11 through freeglut and OpenGL, main thread only.
 //
-// The redraw timer asks for a redraw about every 16 ms; the redraw takes the
-// newest complete frame (presentation.h), lets the window follow the
+// The event loop is our own: it sleeps in poll() on the X connection, the
+// extra keys' connection and an eventfd that other threads write when a
+// frame is complete or the title changed, and runs freeglut one step at a
+// time (glutMainLoopEvent) when something came. No timer wakes it while
+// nothing happens. When there is something new to show, the redraw takes
+// the newest complete frame (presentation.h), lets the window follow the
 // frame's size and the aspect rule (presentation_rules.h), carries out a
 // pending Alt+Enter change, and draws the frame as a texture: pixel for
 // pixel when the client area has the frame's size, else stretched or
 // letterboxed, on black. While the picture is paused the buffers are not
 // swapped. Key presses become KeyEvents for post_key_down; the keys freeglut
-// does not deliver come through x11_extra_keys. The close box only sets
-// close_request_flag: the window stays until the housekeeping thread ends
-// the process.
+// does not deliver come through x11_extra_keys. The close box only sets the
+// close request: the window stays until the housekeeping thread ends the
+// process.
+//
+// The double-buffered RGBA surface with a depth buffer is what the program
+// asks of the display (without one it ends with exit code 1), and the
+// OpenGL entry points are loaded through GLEW as the program always has
+// (a failure shows the "Alert" box); the drawing itself needs neither.
 //
 // No C++ exception may cross freeglut's C callbacks: each callback catches
 // everything.
@@ -19,6 +28,9 @@
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -32,6 +44,7 @@
 #include "presentation_mode.h"
 #include "presentation_rules.h"
 #include "run_control.h"
+#include "wake.h"
 #include "window_settings.h"
 #include "x11/x11_event_filter.h"
 #include "x11/x11_display.h"
@@ -40,15 +53,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The redraw timer: it asks for a redraw, sleeps 4 ms on the main thread and
-// arms itself again for the rest of a 60 Hz display frame, so a redraw is
-// asked for about every 16 ms. The sleep gives the processor to the other
-// threads before freeglut's loop runs the redraw; the first tick comes soon
-// after the window is made.
-constexpr int redraw_period_ms = 1000 / 60;
-constexpr int redraw_timer_sleep_ms = 4;
-constexpr int first_redraw_timer_ms = 8;
 
 constexpr int start_width = 640;
 constexpr int start_height = 400;
@@ -75,7 +79,8 @@ struct WindowState {
     int resize_retries = 0;
     bool size_report_since_redraw = false;
     bool redraw_again = false;        // a redraw must not skip (asked again, after a pause)
-    bool timer_asked = false;         // the redraw comes from the timer, not an expose
+    bool loop_asked = false;          // the redraw comes from our loop, not an expose
+    bool window_gone = false;         // freeglut destroyed it (a close that got past the filter)
     bool swap_skipped = false;        // the last drawing was not shown (paused)
     uint32_t applied_title_generation = 0;
     bool full_screen = false;
@@ -240,8 +245,8 @@ void redraw(bool exposed)
 void on_display()
 {
     try {
-        const bool exposed = !ws.timer_asked || take_expose_seen();
-        ws.timer_asked = false;
+        const bool exposed = !ws.loop_asked || take_expose_seen();
+        ws.loop_asked = false;
         redraw(exposed);
     } catch (...) {
     }
@@ -260,19 +265,6 @@ void on_reshape(int w, int h)
         glutReshapeWindow(ws.resize_asked.w, ws.resize_asked.h);
         ws.resize_asked_at = Clock::now();
     }
-}
-
-void on_timer(int)
-{
-    try {
-        extra_keys_poll();
-        apply_title_if_changed();
-        ws.timer_asked = true;
-        glutPostRedisplay();
-        std::this_thread::sleep_for(std::chrono::milliseconds(redraw_timer_sleep_ms));
-    } catch (...) {
-    }
-    glutTimerFunc(redraw_period_ms - redraw_timer_sleep_ms, on_timer, 0);
 }
 
 void set_modifiers(KeyEvent& e)
@@ -345,14 +337,88 @@ void on_close()
 {
     // Reached only if the close message got past the filter; freeglut then
     // destroys the window, and the process ends all the same.
-    close_request_flag.fetch_or(1);
+    ws.window_gone = true;
+    request_close();
 }
 
-[[noreturn]] void wait_for_the_end()
+// ---------------------------------------------------------------------------
+// The event loop.
+
+// The window's wake-up from other threads: an eventfd. A waker writes it
+// after the change it announces (a frame's tag stored with release, a
+// title's generation bumped); the loop empties it before it looks at the
+// frames and the title. A change made after that look leaves the eventfd
+// readable, so the poll() that follows returns at once: no wake is lost.
+int wake_fd = -1;
+
+void wake_main_thread()
 {
-    // The housekeeping thread ends the process.
-    close_request_flag.fetch_or(1);
-    for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    const uint64_t one = 1;
+    const ssize_t written = write(wake_fd, &one, sizeof one);
+    (void)written;   // the counter cannot overflow in practice; a failure leaves it readable
+}
+
+void empty_wake_fd()
+{
+    uint64_t count = 0;
+    const ssize_t got = read(wake_fd, &count, sizeof count);   // non-blocking
+    (void)got;
+}
+
+// Something new to show: what redraw() would act on now. A pending resize
+// holds the following and Alt+Enter up until it is answered (or its time
+// limit passes), so those wait for it here instead of asking again and
+// again.
+bool redraw_wanted()
+{
+    FrameBuffers& frames = presentation_frames();
+    const bool newer = frames.newer_complete();
+    if (!newer && frames.on_display() == nullptr) return false;   // nothing built yet
+    if (newer) return true;
+    const bool paused = (pause_flag.load() & 1) != 0;
+    if (ws.swap_skipped && !paused) return true;   // the pause is over
+    if (resize_still_outstanding()) return false;
+    return pending_presentation_mode() != mode_none || ws.size_report_since_redraw || ws.redraw_again;
+}
+
+// Milliseconds until a pending resize's time limit, -1 for none.
+int poll_timeout_ms()
+{
+    if (!ws.resize_outstanding) return -1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        ws.resize_asked_at + resize_answer_limit - Clock::now());
+    return left.count() < 0 ? 0 : static_cast<int>(left.count()) + 1;
+}
+
+[[noreturn]] void run_event_loop()
+{
+    Display* display = glXGetCurrentDisplay();
+    pollfd fds[3] = {};
+    nfds_t count = 0;
+    fds[count++] = pollfd{ConnectionNumber(display), POLLIN, 0};
+    if (wake_fd >= 0) fds[count++] = pollfd{wake_fd, POLLIN, 0};
+    if (extra_keys_fd() >= 0) fds[count++] = pollfd{extra_keys_fd(), POLLIN, 0};
+    for (;;) {
+        if (wake_fd >= 0) empty_wake_fd();
+        extra_keys_poll();
+        apply_title_if_changed();
+        if (redraw_wanted()) {
+            ws.loop_asked = true;
+            glutPostRedisplay();
+        }
+        glutMainLoopEvent();   // the X events read so far, then the redraw
+        if (ws.window_gone) {
+            // Nothing left to draw into: the housekeeping thread ends the
+            // process.
+            for (;;) pause();
+        }
+        // A key that ended the pause, a size report or a new frame that came
+        // meanwhile: look again before sleeping.
+        if (redraw_wanted() || XPending(display) > 0) continue;
+        // Without the eventfd the frames are looked for every 16 ms.
+        const int timeout = wake_fd >= 0 ? poll_timeout_ms() : 16;
+        poll(fds, count, timeout);
+    }
 }
 
 const char* program_name(char** argv)
@@ -412,7 +478,7 @@ int run_window(int argc, char** argv)
     glutKeyboardFunc(on_keyboard);
     glutSpecialFunc(on_special);
     glutCloseFunc(on_close);
-    glutTimerFunc(first_redraw_timer_ms, on_timer, 0);
-    glutMainLoop();
-    wait_for_the_end();
+    wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wake_fd >= 0) set_window_waker(wake_main_thread);
+    run_event_loop();
 }

@@ -25,7 +25,7 @@ Bool filter_client_message(Display* display, XEvent* event, xEvent* wire)
     const Bool keep = previous_proc(display, event, wire);
     if (keep && event->type == ClientMessage && event->xclient.message_type == wm_protocols_atom &&
         static_cast<Atom>(event->xclient.data.l[0]) == wm_delete_atom) {
-        close_request_flag.fetch_or(1);
+        request_close();
         return False;
     }
     return keep;

@@ -56,3 +56,5 @@ void extra_keys_poll()
         if (extra_key_event(sym, xe.xkey.state, event)) post_key_down(event);
     }
 }
+
+int extra_keys_fd() { return extra_display != nullptr ? ConnectionNumber(extra_display) : -1; }

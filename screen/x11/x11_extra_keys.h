@@ -1,7 +1,7 @@
 // The keys that freeglut does not deliver on X11: Pause, Break (Ctrl+Pause),
 // Scroll Lock and Caps Lock. A second Xlib connection selects KeyPress on
-// the window (the X server lets several clients select it) and the main
-// thread polls it from the redraw timer. Num Lock is left to freeglut, which
+// the window (the X server lets several clients select it); the window's
+// event loop on the main thread waits on its socket too and reads it. Num Lock is left to freeglut, which
 // delivers it itself, so that no press arrives twice.
 #pragma once
 
@@ -17,3 +17,6 @@ bool extra_key_event(unsigned long keysym, unsigned int state, KeyEvent& event);
 bool extra_keys_open(unsigned long window);
 // Main thread: hands every key press that has arrived to post_key_down.
 void extra_keys_poll();
+// The connection's socket, for the event loop's poll(); -1 when it is not
+// open.
+int extra_keys_fd();
