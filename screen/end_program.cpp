@@ -4,7 +4,7 @@
 // Keys typed before the prompt appeared are thrown away, so that the prompt
 // always waits for a key typed after it. The key wait polls every 100 ms and
 // parks at once when the window has been closed meanwhile.
-#include "end_program.h"
+#include "screen/routine/end_program.h"
 
 #include "keys.h"
 #include "page.h"

@@ -10,6 +10,8 @@
 #include <cstdint>
 
 #include "text_values.h"
+// read_key_nowait, the routine's side of the queue.
+#include "screen/routine/keyboard.h"
 
 // Keys that have no character of their own.
 enum class Key : int32_t {
@@ -49,9 +51,6 @@ bool key_queue_pop(KeySlot& slot);
 
 // Main thread: one key press (auto-repeats included).
 void post_key_down(const KeyEvent& event);
-// Program thread: "" (empty queue or pending error), one or two characters.
-// A new temporary text.
-Text* read_key_nowait();
 
 // Empties the queue (start of a run, before the threads start).
 void keys_reset();

@@ -22,6 +22,9 @@
 #include <cstdint>
 #include <memory>
 
+// The page operations the routine calls (set_screen_mode and the others).
+#include "screen/routine/page_setup.h"
+
 constexpr int mode9_width = 640;
 constexpr int mode9_height = 350;
 constexpr int cell_width = 8;
@@ -163,15 +166,6 @@ private:
 Page& current_page();
 // The pointer as the frame builder reads it.
 extern std::atomic<Page*> shown_page;
-
-// set_screen_mode(9, 0, 0, 0, 0, 1): makes the page of mode 9.
-void set_screen_mode(int32_t mode, int32_t a2, int32_t a3, int32_t a4, int32_t a5, uint32_t flags);
-// set_colors(fg, bg, 0, flags): flag 1 foreground, flag 2 background.
-void set_colors(uint32_t foreground, uint32_t background, int32_t third, uint32_t flags);
-// set_view_port(x1, y1, x2, y2, 0, 0, 1).
-void set_view_port(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t a5, int32_t a6, uint32_t flags);
-// clear_view(0, 0, 0).
-void clear_view(int32_t kind, int32_t fill, uint32_t flags);
 
 // Back to the start screen (start of a run).
 void page_reset();

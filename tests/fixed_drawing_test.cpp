@@ -12,11 +12,11 @@
 
 #include "headless/headless.h"
 #include "page.h"
-#include "program_main.h"
-#include "program_state.h"
-#include "slot_numbers.h"
 #include "test_support.h"
 #include "text.h"
+#include "winding/program_main.h"
+#include "winding/program_state.h"
+#include "winding/slot_numbers.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "headless/headless.h"
-#include "program_main.h"
-#include "program_state.h"
+#include "winding/program_main.h"
+#include "winding/program_state.h"
 
 namespace {
 

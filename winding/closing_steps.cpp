@@ -3,13 +3,13 @@
 // a key awaited, then END with its closing prompt.
 #include <climits>
 
-#include "end_program.h"
-#include "keys.h"
-#include "page.h"
-#include "program_main.h"
-#include "program_state.h"
-#include "slot_numbers.h"
-#include "text.h"
+#include "screen/routine/end_program.h"
+#include "screen/routine/keyboard.h"
+#include "screen/routine/page_setup.h"
+#include "screen/routine/text_output.h"
+#include "winding/program_main.h"
+#include "winding/program_state.h"
+#include "winding/slot_numbers.h"
 
 namespace winding {
 

@@ -5,7 +5,7 @@
 // column takes point_x unrounded).
 #pragma once
 
-#include "program_state.h"
+#include "winding/program_state.h"
 
 namespace winding {
 

@@ -1,4 +1,4 @@
-#include "program_state.h"
+#include "winding/program_state.h"
 
 namespace winding {
 
