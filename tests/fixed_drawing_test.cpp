@@ -16,7 +16,6 @@
 #include "text.h"
 #include "winding/program_main.h"
 #include "winding/program_state.h"
-#include "winding/slot_numbers.h"
 
 namespace {
 
@@ -192,7 +191,7 @@ void reprint_routine()
 {
     drawing_routine();
     set_colors(11, 8, 0, 3);
-    print_slot_numbers(closing_slot_number_lines);
+    reprint_slot_numbers();
 }
 
 TEST(FixedDrawing, SlotNumbersPrintedAgainOverTheFrame)
