@@ -24,7 +24,7 @@ enum class Key : int32_t {
 };
 
 struct KeyEvent {
-    int32_t character = -1;   // the byte freeglut's keyboard callback gives, or -1
+    int32_t character = -1;   // the byte of the key as the window back-end delivers it, or -1
     Key key = Key::none;      // for keys without a character (character -1)
     bool shift = false;
     bool ctrl = false;

@@ -120,6 +120,14 @@ struct Page {
         note_change();
     }
 
+    // The one load of a pixel, shared by every accessor and by the frame
+    // builder: a relaxed atomic one (the frame builder reads the page from
+    // another thread while the routine draws).
+    static uint8_t load_pixel(uint8_t& pixel)
+    {
+        return std::atomic_ref<uint8_t>(pixel).load(std::memory_order_relaxed);
+    }
+
     // Pixel writes counted together, as one change when the batch ends
     // (many pixels of one figure or text cell).
     class Batch {
@@ -143,12 +151,8 @@ struct Page {
     };
 
 private:
-    // Every access to a pixel: a relaxed atomic one (the frame builder reads
-    // the page from another thread).
-    static uint8_t load_pixel(uint8_t& pixel)
-    {
-        return std::atomic_ref<uint8_t>(pixel).load(std::memory_order_relaxed);
-    }
+    // Every store of a pixel: a relaxed atomic one, the counterpart of
+    // load_pixel.
     static void store_pixel(uint8_t& pixel, uint8_t index)
     {
         std::atomic_ref<uint8_t>(pixel).store(index, std::memory_order_relaxed);

@@ -1,3 +1,7 @@
+// The helpers every test program shares (test_support.h): pages painted by
+// hand, index-by-index comparisons, golden pictures and the pictures of
+// failing pages, on the test's own thread; RealTimeTestPlatform (in the
+// header) is called from the runtime's threads.
 #include "test_support.h"
 
 #include <gtest/gtest.h>

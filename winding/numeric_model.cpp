@@ -1,3 +1,5 @@
+// The numeric model's parts that are not inline: the prologue's x87 set-up
+// and the PRINT statement. Program thread only.
 #include "winding/numeric_model.h"
 
 #include <fpu_control.h>
