@@ -1,7 +1,7 @@
 // The routine's side of run control: the statement check after every
 // statement, the pending-error test, and the flags the routine reads.
-// Program thread only; the words are written by the other threads too
-// (sequentially consistent, the default order of std::atomic).
+// The routine calls these on the program thread; the other threads set the
+// flags (sequentially consistent, the default order of std::atomic).
 //
 // After every statement the routine tests event_pending_flag; only when it
 // is set does it call line_event_check, which holds it while paused, parks
