@@ -2,8 +2,8 @@
 // the freeglut window), then the screen runtime runs the routine on its
 // program thread and the window on this one.
 #include "platform.h"
-#include "program_main.h"
 #include "runtime.h"
+#include "winding/program_main.h"
 #include "x11/desktop_platform.h"
 #include "x11/window_glut.h"
 #include "x11/x11_display.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "headless/headless.h"
-#include "program_main.h"
+#include "winding/program_main.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-// Time: the millisecond clock and the wait of an animation step.
+// Time: the millisecond clock; the wait of an animation step
+// (delay_seconds) is the routine's (screen/routine/delay.h).
 #pragma once
 
 #include <cstdint>
 
+#include "screen/routine/delay.h"
+
 // Elapsed milliseconds since the start (monotonic).
 int64_t millisecond_clock();
-// Waits s seconds (whole milliseconds, at least 1), with a run-control check
-// whenever the program thread is woken; error 5 outside 0 to 2147483.647.
-void delay_seconds(double s);

@@ -1,3 +1,7 @@
+// The conversions of the routine's statements: rounding to 64-bit and
+// 16-bit integers, the subscript test, and the blocks of the routine's
+// storage. Program thread; the storage is given back by the reset at the
+// start of a run, before the threads start.
 #include "conversions.h"
 
 #include <cmath>

@@ -10,6 +10,8 @@
 #include <cstdint>
 
 #include "text_values.h"
+// read_key_nowait, the routine's side of the queue.
+#include "screen/routine/keyboard.h"
 
 // Keys that have no character of their own.
 enum class Key : int32_t {
@@ -22,7 +24,7 @@ enum class Key : int32_t {
 };
 
 struct KeyEvent {
-    int32_t character = -1;   // the byte freeglut's keyboard callback gives, or -1
+    int32_t character = -1;   // the byte of the key as the window back-end delivers it, or -1
     Key key = Key::none;      // for keys without a character (character -1)
     bool shift = false;
     bool ctrl = false;
@@ -49,15 +51,6 @@ bool key_queue_pop(KeySlot& slot);
 
 // Main thread: one key press (auto-repeats included).
 void post_key_down(const KeyEvent& event);
-// Program thread: "" (empty queue or pending error), one or two characters.
-// A new temporary text.
-Text* read_key_nowait();
-
-// Program thread, after a read_key_nowait that found no key, in a loop that
-// polls for one: sleeps until a key comes or something needs the statement
-// check (a run-time error, Pause, a close, end or exit request); returns at
-// once when one of them came since that read.
-void wait_for_key_or_request();
 
 // Empties the queue (start of a run, before the threads start).
 void keys_reset();

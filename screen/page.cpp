@@ -150,7 +150,7 @@ void set_screen_mode(int32_t mode, int32_t, int32_t, int32_t, int32_t, uint32_t 
 {
     if (error_pending()) return;
     // Only mode 9, given; other modes and announced extras are not supported.
-    if (flags != 1 || mode != 9) {
+    if (flags != mode_given || mode != 9) {
         raise_error(error_illegal_function_call);
         return;
     }
@@ -173,28 +173,28 @@ void set_screen_mode(int32_t mode, int32_t, int32_t, int32_t, int32_t, uint32_t 
 void set_colors(uint32_t foreground, uint32_t background, int32_t, uint32_t flags)
 {
     if (error_pending()) return;
-    const bool foreground_given = (flags & 1) != 0;
-    const bool background_given = (flags & 2) != 0;
+    const bool new_foreground = (flags & foreground_given) != 0;
+    const bool new_background = (flags & background_given) != 0;
     // Unsigned comparisons: a negative argument is far above the range.
-    if ((flags & ~3u) != 0 || (foreground_given && foreground > 15) ||
-        (background_given && background > 63)) {
+    if ((flags & ~(foreground_given | background_given)) != 0 || (new_foreground && foreground > 15) ||
+        (new_background && background > 63)) {
         raise_error(error_illegal_function_call);
         return;
     }
     Page& page = current_page();
-    if (foreground_given) page.foreground = int(foreground);
-    if (background_given) page.set_palette(0, ega_colors[background]);
+    if (new_foreground) page.foreground = int(foreground);
+    if (new_background) page.set_palette(0, ega_colors[background]);
 }
 
 void set_view_port(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t, int32_t, uint32_t flags)
 {
     if (error_pending()) return;
-    if ((flags & ~1u) != 0) {   // fill, border or absolute forms
+    if ((flags & ~corners_given) != 0) {   // fill, border or absolute forms
         raise_error(error_illegal_function_call);
         return;
     }
     Page& page = current_page();
-    if (flags == 0) {   // no corners: the whole page again
+    if (flags == nothing_given) {   // no corners: the whole page again
         page.clip_left = 0;
         page.clip_top = 0;
         page.clip_right = page.width - 1;
@@ -222,7 +222,7 @@ void set_view_port(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t, int3
 void clear_view(int32_t, int32_t, uint32_t flags)
 {
     if (error_pending()) return;
-    if (flags != 0) {   // kinds and fills are not supported
+    if (flags != nothing_given) {   // kinds and fills are not supported
         raise_error(error_illegal_function_call);
         return;
     }

@@ -23,6 +23,8 @@
 #include <memory>
 
 #include "frame_requests.h"
+// The page operations the routine calls (set_screen_mode and the others).
+#include "screen/routine/page_setup.h"
 
 constexpr int mode9_width = 640;
 constexpr int mode9_height = 350;
@@ -119,6 +121,14 @@ struct Page {
         note_change();
     }
 
+    // The one load of a pixel, shared by every accessor and by the frame
+    // builder: a relaxed atomic one (the frame builder reads the page from
+    // another thread while the routine draws).
+    static uint8_t load_pixel(uint8_t& pixel)
+    {
+        return std::atomic_ref<uint8_t>(pixel).load(std::memory_order_relaxed);
+    }
+
     // Pixel writes counted together, as one change when the batch ends
     // (many pixels of one figure or text cell).
     class Batch {
@@ -142,12 +152,8 @@ struct Page {
     };
 
 private:
-    // Every access to a pixel: a relaxed atomic one (the frame builder reads
-    // the page from another thread).
-    static uint8_t load_pixel(uint8_t& pixel)
-    {
-        return std::atomic_ref<uint8_t>(pixel).load(std::memory_order_relaxed);
-    }
+    // Every store of a pixel: a relaxed atomic one, the counterpart of
+    // load_pixel.
     static void store_pixel(uint8_t& pixel, uint8_t index)
     {
         std::atomic_ref<uint8_t>(pixel).store(index, std::memory_order_relaxed);
@@ -168,15 +174,6 @@ private:
 Page& current_page();
 // The pointer as the frame builder reads it.
 extern std::atomic<Page*> shown_page;
-
-// set_screen_mode(9, 0, 0, 0, 0, 1): makes the page of mode 9.
-void set_screen_mode(int32_t mode, int32_t a2, int32_t a3, int32_t a4, int32_t a5, uint32_t flags);
-// set_colors(fg, bg, 0, flags): flag 1 foreground, flag 2 background.
-void set_colors(uint32_t foreground, uint32_t background, int32_t third, uint32_t flags);
-// set_view_port(x1, y1, x2, y2, 0, 0, 1).
-void set_view_port(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t a5, int32_t a6, uint32_t flags);
-// clear_view(0, 0, 0).
-void clear_view(int32_t kind, int32_t fill, uint32_t flags);
 
 // Back to the start screen (start of a run).
 void page_reset();

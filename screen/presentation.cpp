@@ -149,12 +149,12 @@ bool renew_copy(const Page& page)
         last_copy.indexes.assign(n, 0);
         last_copy.valid = true;
     }
-    // One pass compares and copies; the page is read with relaxed atomic
-    // loads while the routine may be drawing.
+    // One pass compares and copies; the page is read with the page's own
+    // pixel load while the routine may be drawing.
     uint8_t* copy = last_copy.indexes.data();
     uint8_t* pixels = page.pixels.get();
     for (size_t i = 0; i < n; ++i) {
-        const uint8_t v = std::atomic_ref<uint8_t>(pixels[i]).load(std::memory_order_relaxed);
+        const uint8_t v = Page::load_pixel(pixels[i]);
         if (copy[i] != v) {
             copy[i] = v;
             changed = true;

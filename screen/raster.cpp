@@ -242,13 +242,14 @@ void draw_line_or_box(float x1, float y1, float x2, float y2, int32_t colour, in
 {
     if (error_pending()) return;
     // Only lines with a first point; boxes and relative forms are not supported.
-    if (kind != 0 || (flags & 1) == 0 || (flags & ~(1u | 8u | 16u)) != 0) {
+    if (kind != 0 || (flags & first_point_given) == 0 ||
+        (flags & ~(first_point_given | colour_given | style_given)) != 0) {
         raise_error(error_illegal_function_call);
         return;
     }
     Page& page = current_page();
-    const int ink = (flags & 8) != 0 ? colour : page.foreground;
-    const uint16_t pattern = (flags & 16) != 0 ? uint16_t(uint32_t(style) & 0xFFFF) : uint16_t(0xFFFF);
+    const int ink = (flags & colour_given) != 0 ? colour : page.foreground;
+    const uint16_t pattern = (flags & style_given) != 0 ? uint16_t(uint32_t(style) & 0xFFFF) : uint16_t(0xFFFF);
     draw_line(page, x1, y1, x2, y2, ink, pattern);
 }
 
@@ -256,11 +257,11 @@ void draw_circle(double x, double y, double r, int32_t colour, double, double, d
 {
     if (error_pending()) return;
     // Only full circles with the mode's aspect; arcs and aspects are not supported.
-    if ((flags & ~2u) != 0) {
+    if ((flags & ~circle_colour_given) != 0) {
         raise_error(error_illegal_function_call);
         return;
     }
     Page& page = current_page();
-    const int ink = (flags & 2) != 0 ? colour : page.foreground;
+    const int ink = (flags & circle_colour_given) != 0 ? colour : page.foreground;
     trace_circle(page, x, y, r, ink);
 }

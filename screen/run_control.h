@@ -12,19 +12,16 @@
 #include <atomic>
 #include <cstdint>
 
-// Code of the pending run-time error; 0 = none. Written on the program
-// thread only.
-extern std::atomic<uint32_t> pending_error;
-// Something needs the statement check: an error, a pause or a stop.
-extern std::atomic<uint32_t> event_pending_flag;
+// pending_error, event_pending_flag, exit_requested_flag, error_pending,
+// the statement check and halt_program_thread: the routine's side.
+#include "screen/routine/run_control.h"
+
 // Bit 0: the user has paused the picture (main thread sets and clears it).
 extern std::atomic<uint8_t> pause_flag;
 // The program asks to end (closing key, No in the error box, Ctrl+Break).
 extern std::atomic<uint8_t> end_requested_flag;
 // Bit 0: the user has closed the window.
 extern std::atomic<uint32_t> close_request_flag;
-// The process is stopping: the program thread must park.
-extern std::atomic<uint8_t> exit_requested_flag;
 // Bit 0: the program thread has parked.
 extern std::atomic<uint32_t> stop_mask;
 
@@ -47,27 +44,6 @@ void request_close();
 // Records a run-time error: the first error of a statement wins; a code
 // below 1 is stored as 5. Sets event_pending_flag after storing the code.
 void raise_error(int32_t code);
-
-// The pending-error convention: every runtime operation that changes the
-// page, the cursor, colours, mode, view port or window title, that waits or
-// that reads a key or a number starts with
-//     if (error_pending()) return;
-inline bool error_pending() { return pending_error.load() != 0; }
-
-// The statement check (called when event_pending_flag is set, and by waits
-// with line 0).
-void line_event_check(int32_t line);
-
-// The inline test that follows every statement of the routine: one load of
-// the flag while nothing is pending.
-inline void statement_check(int32_t line)
-{
-    if (event_pending_flag.load() != 0) line_event_check(line);
-}
-
-// Parks the program thread for good (see platform.h for how a test harness
-// unwinds it instead).
-[[noreturn]] void halt_program_thread();
 
 // The error box: title "Unhandled Error #N", text "Line:L\nMESSAGE\nContinue?".
 // Exposed for tests; line_event_check uses it.

@@ -136,8 +136,8 @@ void set_text_cursor(int32_t row, int32_t column, int32_t, int32_t, int32_t, uin
 {
     if (error_pending()) return;
     Page& page = current_page();
-    const int32_t new_row = (flags & 1) != 0 ? row : page.cursor_row;
-    const int32_t new_column = (flags & 2) != 0 ? column : page.cursor_column;
+    const int32_t new_row = (flags & row_given) != 0 ? row : page.cursor_row;
+    const int32_t new_column = (flags & column_given) != 0 ? column : page.cursor_column;
     // Rows of the text view are allowed, and the page's last row below it.
     const bool row_ok = new_row >= page.view_top_row &&
                         (new_row == page.rows || new_row <= page.view_bottom_row);

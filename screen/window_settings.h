@@ -8,9 +8,8 @@
 #include <string>
 
 #include "text_values.h"
-
-void set_window_title(const Text* title);
-void set_window_scaling(int32_t resize_mode, int32_t scaling_mode);
+// set_window_title and set_window_scaling, which the routine calls.
+#include "screen/routine/window.h"
 
 // The last title set ("" when none), and the scaling mode (0 at start).
 std::string window_title();

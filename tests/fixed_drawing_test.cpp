@@ -12,11 +12,10 @@
 
 #include "headless/headless.h"
 #include "page.h"
-#include "program_main.h"
-#include "program_state.h"
-#include "slot_numbers.h"
 #include "test_support.h"
 #include "text.h"
+#include "winding/program_main.h"
+#include "winding/program_state.h"
 
 namespace {
 
@@ -192,7 +191,7 @@ void reprint_routine()
 {
     drawing_routine();
     set_colors(11, 8, 0, 3);
-    print_slot_numbers(closing_slot_number_lines);
+    reprint_slot_numbers();
 }
 
 TEST(FixedDrawing, SlotNumbersPrintedAgainOverTheFrame)

@@ -27,25 +27,9 @@ std::vector<Pair> drain_queue()
     return pairs;
 }
 
-KeyEvent character(int c, bool shift = false, bool ctrl = false, bool alt = false)
-{
-    KeyEvent e;
-    e.character = c;
-    e.shift = shift;
-    e.ctrl = ctrl;
-    e.alt = alt;
-    return e;
-}
-
-KeyEvent key(Key k, bool shift = false, bool ctrl = false, bool alt = false)
-{
-    KeyEvent e;
-    e.key = k;
-    e.shift = shift;
-    e.ctrl = ctrl;
-    e.alt = alt;
-    return e;
-}
+// A key press is written as the event itself, by its fields:
+// KeyEvent{.character = '+', .shift = true} or KeyEvent{.key = Key::up, .alt = true};
+// a modifier not named is not held.
 
 class Keys : public ::testing::Test {
 protected:
@@ -63,7 +47,7 @@ protected:
 
 TEST_F(Keys, FifteenPendingKeysAreKeptTheSixteenthIsDroppedOneMoreFitsAfterARead)
 {
-    for (int i = 0; i < 16; ++i) post_key_down(character("abcdefghijklmnop"[i]));
+    for (int i = 0; i < 16; ++i) post_key_down(KeyEvent{.character = "abcdefghijklmnop"[i]});
     std::vector<Pair> pairs = drain_queue();
     ASSERT_EQ(pairs.size(), 15u);
     for (int i = 0; i < 15; ++i) EXPECT_EQ(pairs[i].character, "abcdefghijklmno"[i]) << i;
@@ -88,58 +72,58 @@ struct MappingCase {
 TEST_F(Keys, EachKeyPressQueuesItsPairForTheModifiersHeld)
 {
     const std::vector<MappingCase> cases = {
-        {"+ with Shift", character('+', true), {{43, 13}}},
-        {"keypad + as the window gives it", character('+'), {{43, 13}}},
-        {"keypad + as a key", key(Key::keypad_plus), {{43, 13}}},
-        {"-", character('-'), {{45, 12}}},
-        {"keypad -", key(Key::keypad_minus), {{45, 12}}},
-        {"Enter", character(13), {{13, 28}}},
-        {"keypad Enter", key(Key::keypad_enter), {{13, 28}}},
-        {"Backspace", character(8), {{8, 14}}},
-        {"Tab", character(9), {{9, 15}}},
-        {"Esc", character(27), {{27, 1}}},
-        {"0", character('0'), {{48, 11}}},
-        {"1", character('1'), {{49, 2}}},
-        {"9", character('9'), {{57, 10}}},
-        {".", character('.'), {{46, 52}}},
-        {"e", character('e'), {{'e', 18}}},
-        {"E with Shift (or Caps Lock)", character('E', true), {{'E', 18}}},
-        {"space", character(' '), {{32, 57}}},
-        {"=", character('='), {{'=', 13}}},
-        {"Up", key(Key::up), {{0, 72}}},
-        {"Left", key(Key::left), {{0, 75}}},
-        {"Right", key(Key::right), {{0, 77}}},
-        {"Down", key(Key::down), {{0, 80}}},
-        {"F1", key(Key::f1), {{0, 59}}},
-        {"F12", key(Key::f12), {{0, 134}}},
-        {"Delete as a key", key(Key::del), {{0, 83}}},
-        {"Delete as the character 127", character(127), {{0, 83}}},
-        {"Page Down", key(Key::page_down), {{0, 81}}},
-        {"Alt++", character('+', true, false, true), {{0, 131}}},
-        {"Alt+keypad +", key(Key::keypad_plus, false, false, true), {{0, 131}}},
-        {"Alt+-", character('-', false, false, true), {{0, 130}}},
-        {"Alt+a", character('a', false, false, true), {{0, 30}}},
-        {"Alt+Up", key(Key::up, false, false, true), {{0, 152}}},
-        {"Ctrl++", character('+', true, true), {}},
-        {"Ctrl+keypad +", key(Key::keypad_plus, false, true), {}},
-        {"Ctrl+- (the window gives 45)", character('-', false, true), {{31, 12}}},
-        {"Ctrl+A (the window gives 1)", character(1, false, true), {{1, 30}}},
-        {"Ctrl+G", character(7, false, true), {{7, 34}}},
-        {"Ctrl+H reads as Backspace", character(8, false, true), {{8, 14}}},
-        {"Ctrl+M reads as Enter", character(13, false, true), {{13, 28}}},
-        {"Ctrl+Z", character(26, false, true), {{26, 44}}},
-        {"Ctrl+2 (the window gives 0)", character(0, false, true), {{0, 3}}},
-        {"Ctrl+Left", key(Key::left, false, true), {{0, 115}}},
-        {"Shift alone", key(Key::shift, true), {}},
-        {"Ctrl alone", key(Key::ctrl, false, true), {}},
-        {"Alt alone", key(Key::alt, false, false, true), {}},
-        {"Caps Lock", key(Key::caps_lock), {}},
-        {"Num Lock", key(Key::num_lock), {}},
-        {"Scroll Lock", key(Key::scroll_lock), {}},
-        {"Alt+Enter", character(13, false, false, true), {}},
-        {"Alt+keypad Enter", key(Key::keypad_enter, false, false, true), {}},
-        {"no key at all", key(Key::none), {}},
-        {"a control code without Ctrl", character(2), {}},
+        {"+ with Shift", KeyEvent{.character = '+', .shift = true}, {{43, 13}}},
+        {"keypad + as the window gives it", KeyEvent{.character = '+'}, {{43, 13}}},
+        {"keypad + as a key", KeyEvent{.key = Key::keypad_plus}, {{43, 13}}},
+        {"-", KeyEvent{.character = '-'}, {{45, 12}}},
+        {"keypad -", KeyEvent{.key = Key::keypad_minus}, {{45, 12}}},
+        {"Enter", KeyEvent{.character = 13}, {{13, 28}}},
+        {"keypad Enter", KeyEvent{.key = Key::keypad_enter}, {{13, 28}}},
+        {"Backspace", KeyEvent{.character = 8}, {{8, 14}}},
+        {"Tab", KeyEvent{.character = 9}, {{9, 15}}},
+        {"Esc", KeyEvent{.character = 27}, {{27, 1}}},
+        {"0", KeyEvent{.character = '0'}, {{48, 11}}},
+        {"1", KeyEvent{.character = '1'}, {{49, 2}}},
+        {"9", KeyEvent{.character = '9'}, {{57, 10}}},
+        {".", KeyEvent{.character = '.'}, {{46, 52}}},
+        {"e", KeyEvent{.character = 'e'}, {{'e', 18}}},
+        {"E with Shift (or Caps Lock)", KeyEvent{.character = 'E', .shift = true}, {{'E', 18}}},
+        {"space", KeyEvent{.character = ' '}, {{32, 57}}},
+        {"=", KeyEvent{.character = '='}, {{'=', 13}}},
+        {"Up", KeyEvent{.key = Key::up}, {{0, 72}}},
+        {"Left", KeyEvent{.key = Key::left}, {{0, 75}}},
+        {"Right", KeyEvent{.key = Key::right}, {{0, 77}}},
+        {"Down", KeyEvent{.key = Key::down}, {{0, 80}}},
+        {"F1", KeyEvent{.key = Key::f1}, {{0, 59}}},
+        {"F12", KeyEvent{.key = Key::f12}, {{0, 134}}},
+        {"Delete as a key", KeyEvent{.key = Key::del}, {{0, 83}}},
+        {"Delete as the character 127", KeyEvent{.character = 127}, {{0, 83}}},
+        {"Page Down", KeyEvent{.key = Key::page_down}, {{0, 81}}},
+        {"Alt++", KeyEvent{.character = '+', .shift = true, .alt = true}, {{0, 131}}},
+        {"Alt+keypad +", KeyEvent{.key = Key::keypad_plus, .alt = true}, {{0, 131}}},
+        {"Alt+-", KeyEvent{.character = '-', .alt = true}, {{0, 130}}},
+        {"Alt+a", KeyEvent{.character = 'a', .alt = true}, {{0, 30}}},
+        {"Alt+Up", KeyEvent{.key = Key::up, .alt = true}, {{0, 152}}},
+        {"Ctrl++", KeyEvent{.character = '+', .shift = true, .ctrl = true}, {}},
+        {"Ctrl+keypad +", KeyEvent{.key = Key::keypad_plus, .ctrl = true}, {}},
+        {"Ctrl+- (the window gives 45)", KeyEvent{.character = '-', .ctrl = true}, {{31, 12}}},
+        {"Ctrl+A (the window gives 1)", KeyEvent{.character = 1, .ctrl = true}, {{1, 30}}},
+        {"Ctrl+G", KeyEvent{.character = 7, .ctrl = true}, {{7, 34}}},
+        {"Ctrl+H reads as Backspace", KeyEvent{.character = 8, .ctrl = true}, {{8, 14}}},
+        {"Ctrl+M reads as Enter", KeyEvent{.character = 13, .ctrl = true}, {{13, 28}}},
+        {"Ctrl+Z", KeyEvent{.character = 26, .ctrl = true}, {{26, 44}}},
+        {"Ctrl+2 (the window gives 0)", KeyEvent{.character = 0, .ctrl = true}, {{0, 3}}},
+        {"Ctrl+Left", KeyEvent{.key = Key::left, .ctrl = true}, {{0, 115}}},
+        {"Shift alone", KeyEvent{.key = Key::shift, .shift = true}, {}},
+        {"Ctrl alone", KeyEvent{.key = Key::ctrl, .ctrl = true}, {}},
+        {"Alt alone", KeyEvent{.key = Key::alt, .alt = true}, {}},
+        {"Caps Lock", KeyEvent{.key = Key::caps_lock}, {}},
+        {"Num Lock", KeyEvent{.key = Key::num_lock}, {}},
+        {"Scroll Lock", KeyEvent{.key = Key::scroll_lock}, {}},
+        {"Alt+Enter", KeyEvent{.character = 13, .alt = true}, {}},
+        {"Alt+keypad Enter", KeyEvent{.key = Key::keypad_enter, .alt = true}, {}},
+        {"no key at all", KeyEvent{.key = Key::none}, {}},
+        {"a control code without Ctrl", KeyEvent{.character = 2}, {}},
     };
     for (const MappingCase& c : cases) {
         keys_reset();
@@ -152,33 +136,33 @@ TEST_F(Keys, EachKeyPressQueuesItsPairForTheModifiersHeld)
 
 TEST_F(Keys, PauseHoldsUntilTheNextKeyWhichIsConsumed)
 {
-    for (const KeyEvent& pause : {key(Key::pause), key(Key::num_lock, false, true)}) {
+    for (const KeyEvent& pause : {KeyEvent{.key = Key::pause}, KeyEvent{.key = Key::num_lock, .ctrl = true}}) {
         run_control_reset();
         keys_reset();
         post_key_down(pause);
         EXPECT_EQ(pause_flag.load() & 1, 1);
         EXPECT_EQ(event_pending_flag.load(), 1u);
-        post_key_down(character('+', true));   // only ends the pause
+        post_key_down(KeyEvent{.character = '+', .shift = true});   // only ends the pause
         EXPECT_EQ(pause_flag.load() & 1, 0);
         EXPECT_TRUE(drain_queue().empty());
-        post_key_down(character('+', true));
+        post_key_down(KeyEvent{.character = '+', .shift = true});
         EXPECT_EQ(drain_queue(), (std::vector<Pair>{{43, 13}}));
     }
     // A modifier alone ends a pause too.
     keys_reset();
-    post_key_down(key(Key::pause));
-    post_key_down(key(Key::shift, true));
+    post_key_down(KeyEvent{.key = Key::pause});
+    post_key_down(KeyEvent{.key = Key::shift, .shift = true});
     EXPECT_EQ(pause_flag.load() & 1, 0);
     EXPECT_TRUE(drain_queue().empty());
 }
 
 TEST_F(Keys, CtrlBreakAndCtrlScrollLockAskForTheEndAndQueueNothing)
 {
-    for (const KeyEvent& e : {key(Key::break_key, false, true), key(Key::pause, false, true),
-                              key(Key::scroll_lock, false, true)}) {
+    for (const KeyEvent& e : {KeyEvent{.key = Key::break_key, .ctrl = true}, KeyEvent{.key = Key::pause, .ctrl = true},
+                              KeyEvent{.key = Key::scroll_lock, .ctrl = true}}) {
         run_control_reset();
         keys_reset();
-        post_key_down(key(Key::pause));   // even while paused
+        post_key_down(KeyEvent{.key = Key::pause});   // even while paused
         post_key_down(e);
         EXPECT_EQ(end_requested_flag.load(), 1);
         EXPECT_TRUE(drain_queue().empty());
@@ -198,11 +182,11 @@ TEST_F(Keys, ReadKeyGivesOneOrTwoCharactersOrNothing)
 {
     text_values_reset();
     EXPECT_EQ(read_key_bytes(), "");
-    post_key_down(character('+', true));
-    post_key_down(key(Key::keypad_plus));
-    post_key_down(key(Key::keypad_minus));
-    post_key_down(key(Key::up));
-    post_key_down(character(13));
+    post_key_down(KeyEvent{.character = '+', .shift = true});
+    post_key_down(KeyEvent{.key = Key::keypad_plus});
+    post_key_down(KeyEvent{.key = Key::keypad_minus});
+    post_key_down(KeyEvent{.key = Key::up});
+    post_key_down(KeyEvent{.character = 13});
     EXPECT_EQ(read_key_bytes(), "+");
     EXPECT_EQ(read_key_bytes(), "+");
     EXPECT_EQ(read_key_bytes(), "-");
@@ -211,7 +195,7 @@ TEST_F(Keys, ReadKeyGivesOneOrTwoCharactersOrNothing)
     EXPECT_EQ(read_key_bytes(), "");
 
     // A pending error: nothing is taken.
-    post_key_down(character('7'));
+    post_key_down(KeyEvent{.character = '7'});
     raise_error(5);
     EXPECT_EQ(read_key_bytes(), "");
     run_control_reset();

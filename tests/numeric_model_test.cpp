@@ -8,8 +8,9 @@
 #include <limits>
 #include <vector>
 
-#include "numeric_model.h"
 #include "headless/headless.h"
+#include "run_control.h"
+#include "winding/numeric_model.h"
 
 namespace {
 

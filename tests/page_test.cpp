@@ -3,9 +3,6 @@
 // frame builder.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
 #include <utility>
 
 #include "frame_requests.h"
@@ -13,19 +10,12 @@
 #include "raster.h"
 #include "run_control.h"
 #include "runtime.h"
+#include "test_support.h"
 
 namespace {
 
-class PageTest : public ::testing::Test {
+class PageTest : public ModeNinePageTest {
 protected:
-    void SetUp() override
-    {
-        runtime_setup();
-        set_screen_mode(9, 0, 0, 0, 0, 1);
-        ASSERT_EQ(pending_error.load(), 0u);
-    }
-    void TearDown() override { run_control_reset(); }
-
     static void fill_page(int index)
     {
         Page& page = current_page();
@@ -252,19 +242,13 @@ TEST(PageHold, ModeSwitchWaitsForTheFrameBuilder)
     EXPECT_FALSE(frame_builder_check_hold());
     const Page* old_page = shown_page.load();
 
-    std::atomic<bool> switched{false};
-    std::thread program([&] {
-        set_screen_mode(9, 0, 0, 0, 0, 1);
-        switched.store(true);
-    });
-    while (page_hold_requested.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(switched.load());
+    ModeSwitchThread program;
+    EXPECT_TRUE(program.still_waiting_after_a_while());
     EXPECT_EQ(shown_page.load(), old_page);
     EXPECT_TRUE(frame_builder_check_hold());   // this turn builds nothing
     program.join();
 
-    EXPECT_TRUE(switched.load());
+    EXPECT_TRUE(program.switched());
     EXPECT_NE(shown_page.load(), nullptr);
     EXPECT_EQ(page_hold_requested.load(), 0u);
     EXPECT_TRUE(frame_rebuild_forced.load());
@@ -277,24 +261,19 @@ TEST(PageHold, StaleAcknowledgementIsNotTaken)
 {
     runtime_setup();
     frame_building_started.store(true);
-    std::thread first([] { set_screen_mode(9, 0, 0, 0, 0, 1); });
-    while (page_hold_requested.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const uint32_t first_ticket = page_hold_requested.load();
-    EXPECT_TRUE(frame_builder_check_hold());
-    first.join();
+    uint32_t first_ticket = 0;
+    {
+        ModeSwitchThread first;
+        first_ticket = page_hold_requested.load();
+        EXPECT_TRUE(frame_builder_check_hold());
+    }
 
     page_hold_acknowledged.store(first_ticket);   // as if the builder answered late
-    std::atomic<bool> switched{false};
-    std::thread second([&] {
-        set_screen_mode(9, 0, 0, 0, 0, 1);
-        switched.store(true);
-    });
-    while (page_hold_requested.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(switched.load());
+    ModeSwitchThread second;
+    EXPECT_TRUE(second.still_waiting_after_a_while());
     EXPECT_TRUE(frame_builder_check_hold());
     second.join();
-    EXPECT_TRUE(switched.load());
+    EXPECT_TRUE(second.switched());
     run_control_reset();
 }
 
@@ -306,8 +285,7 @@ TEST(PageHold, StoppingProcessReleasesTheWait)
     set_screen_mode(9, 0, 0, 0, 0, 1);
     const Page* old_page = shown_page.load();
     frame_building_started.store(true);
-    std::thread program([] { set_screen_mode(9, 0, 0, 0, 0, 1); });
-    while (page_hold_requested.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ModeSwitchThread program;
     begin_shutdown();
     program.join();
     EXPECT_EQ(shown_page.load(), old_page);

@@ -14,10 +14,10 @@
 
 #include "headless/headless.h"
 #include "page.h"
-#include "program_main.h"
-#include "program_state.h"
 #include "test_support.h"
 #include "text.h"
+#include "winding/program_main.h"
+#include "winding/program_state.h"
 
 namespace {
 

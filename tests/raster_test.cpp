@@ -13,7 +13,6 @@
 #include "page.h"
 #include "raster.h"
 #include "run_control.h"
-#include "runtime.h"
 #include "test_support.h"
 
 namespace {
@@ -70,20 +69,8 @@ PixelSet shifted(const PixelSet& offsets, int cx, int cy)
     return result;
 }
 
-class Raster : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        runtime_setup();
-        set_screen_mode(9, 0, 0, 0, 0, 1);
-        ASSERT_EQ(pending_error.load(), 0u);
-    }
-    void TearDown() override
-    {
-        if (HasFailure()) dump_current_page_png(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-ACTUAL.png");
-        run_control_reset();
-    }
-};
+// On the page of mode 9; a failing test keeps its page (TEST-ACTUAL.png).
+class Raster : public ModeNinePageTest {};
 
 // flags 1 = first point, 8 = colour, 16 = style.
 struct LineCase {

@@ -6,12 +6,12 @@
 #include <chrono>
 #include <thread>
 
-#include "numeric_model.h"
 #include "headless/headless.h"
 #include "platform.h"
 #include "run_control.h"
 #include "runtime.h"
 #include "test_support.h"
+#include "winding/numeric_model.h"
 
 namespace {
 

@@ -1,11 +1,19 @@
+// The helpers every test program shares (test_support.h): pages painted by
+// hand, index-by-index comparisons, golden pictures and the pictures of
+// failing pages, on the test's own thread; RealTimeTestPlatform (in the
+// header) is called from the runtime's threads.
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
+#include "frame_requests.h"
 #include "png/png_file.h"
+#include "run_control.h"
+#include "runtime.h"
 #include "text.h"
 
 namespace {
@@ -38,6 +46,19 @@ std::string describe_differences(const std::vector<uint8_t>& actual, const std::
 }
 
 }  // namespace
+
+void ModeNinePageTest::SetUp()
+{
+    runtime_setup();
+    set_screen_mode(9, 0, 0, 0, 0, mode_given);
+    ASSERT_EQ(pending_error.load(), 0u);
+}
+
+void ModeNinePageTest::TearDown()
+{
+    if (HasFailure()) keep_actual_page(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    run_control_reset();
+}
 
 std::unique_ptr<Page> blank_page(int width, int height)
 {
@@ -91,18 +112,16 @@ void expect_page_equals(const Page& expected, const std::string& name)
     ASSERT_EQ(page.height, expected.height);
     const std::string differences = describe_differences(page_indexes(page), page_indexes(expected), page.width, true);
     if (differences.empty()) return;
-    const std::string picture = name + "-ACTUAL.png";
-    const bool written = write_page_png(page, picture);
+    const std::string picture = keep_actual_page(name);
     ADD_FAILURE() << name << ": " << differences << "\n"
-                  << (written ? "the page is in " : "cannot write ")
-                  << (std::filesystem::current_path() / picture).string();
+                  << (picture.empty() ? "cannot keep the page in " + test_output_dir().string()
+                                      : "the page is in " + picture);
 }
 
 void expect_page_matches_golden(const std::string& name)
 {
     const Page& page = current_page();
     const std::filesystem::path golden = golden_dir / (name + ".png");
-    const std::filesystem::path actual_picture = golden_dir / (name + "-ACTUAL.png");
     if (std::getenv("WINDING_UPDATE_GOLDEN") != nullptr) {
         std::filesystem::create_directories(golden_dir);
         ASSERT_TRUE(write_page_png(page, golden.string())) << "cannot write " << golden;
@@ -115,9 +134,40 @@ void expect_page_matches_golden(const std::string& name)
     ASSERT_EQ(expected.height, uint32_t(page.height)) << golden;
     const std::string differences = describe_differences(page_indexes(page), expected.indexes, page.width, true);
     if (differences.empty()) return;
-    const bool written = write_page_png(page, actual_picture.string());
+    const std::string picture = keep_actual_page(name);
     ADD_FAILURE() << "the page differs from " << golden.string() << ": " << differences << "\n"
-                  << (written ? "the page is in " : "cannot write ") << actual_picture.string();
+                  << (picture.empty() ? "cannot keep the page in " + test_output_dir().string()
+                                      : "the page is in " + picture);
 }
 
-bool dump_current_page_png(const std::string& path) { return write_page_png(current_page(), path); }
+std::filesystem::path test_output_dir() { return TEST_OUTPUT_DIR; }
+
+std::string keep_actual_page(const std::string& name)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(test_output_dir(), ignored);
+    const std::filesystem::path picture = test_output_dir() / (name + "-ACTUAL.png");
+    return write_page_png(current_page(), picture.string()) ? picture.string() : "";
+}
+
+ModeSwitchThread::ModeSwitchThread()
+    : thread_([this] {
+          set_screen_mode(9, 0, 0, 0, 0, mode_given);
+          switched_.store(true);
+      })
+{
+    while (page_hold_requested.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+ModeSwitchThread::~ModeSwitchThread() { join(); }
+
+bool ModeSwitchThread::still_waiting_after_a_while() const
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return !switched_.load();
+}
+
+void ModeSwitchThread::join()
+{
+    if (thread_.joinable()) thread_.join();
+}

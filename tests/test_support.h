@@ -1,19 +1,40 @@
 // Helpers shared by the test programs, built once (the test_support
-// library): pages built by hand to paint an expected picture on, a page's
-// colour indexes, comparisons of pages index by index that name the first
-// differing pixels and leave a picture of the actual page (NAME-ACTUAL.png),
-// golden pictures (tests/golden/NAME.png), and a platform on the real clock.
+// library): the fixture of a run on the page of mode 9, pages built by hand
+// to paint an expected picture on, a page's colour indexes, comparisons of
+// pages index by index that name the first differing pixels and leave a
+// picture of the actual page (NAME-ACTUAL.png), golden pictures
+// (tests/golden/NAME.png), a mode switch on a thread of its own, and a
+// platform on the real clock.
+//
+// Golden pictures and the NAME-ACTUAL.png of a failing test: see
+// tests/golden/README.md (how to update a golden picture, where the
+// pictures of failing pages go).
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "page.h"
 #include "platform.h"
 #include "system_platform.h"
+
+// ---- A run on the page of mode 9 ----
+
+// Each test starts a run (runtime_setup) and sets mode 9, with no error
+// pending; afterwards the run-control words are reset. When a test has
+// failed, the page is kept as TEST-ACTUAL.png (test_output_dir()).
+class ModeNinePageTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
 
 // ---- Pages built by hand ----
 
@@ -41,19 +62,49 @@ std::string index_differences(const std::vector<uint8_t>& actual, const std::vec
                               int width = mode9_width);
 // The current page against `expected`, pixel by pixel. On a difference: a
 // failure naming the first differing pixels and their text cells, and the
-// page written as NAME-ACTUAL.png into the working directory.
+// page kept as NAME-ACTUAL.png.
 void expect_page_equals(const Page& expected, const std::string& name);
 // The current page's colour indexes against the golden picture
 // tests/golden/NAME.png (a palette picture; its palette is not compared).
 // On a difference: a failure naming the first differing pixels, and the
-// page written beside the golden picture as NAME-ACTUAL.png (git ignores
-// it; tests sharing a golden picture may run at once, so none deletes it).
-// With WINDING_UPDATE_GOLDEN set in the environment the golden picture is
-// written instead and the test skipped: look at it before keeping it.
+// page kept as NAME-ACTUAL.png. With WINDING_UPDATE_GOLDEN set in the
+// environment the golden picture is written instead and the test skipped.
 void expect_page_matches_golden(const std::string& name);
-// Writes the current page as PNG (4-bit indexed, its palette) to `path`;
-// used to keep a picture of a failing test.
-bool dump_current_page_png(const std::string& path);
+
+// ---- Pictures of failing pages ----
+
+// The one folder of every NAME-ACTUAL.png: test-output/ in the build tree.
+// Each ctest run empties it first (the test clear_test_output).
+std::filesystem::path test_output_dir();
+// Writes the current page as PNG (4-bit indexed, its palette) as
+// NAME-ACTUAL.png in test_output_dir(); returns its path, or "" when it
+// cannot be written.
+std::string keep_actual_page(const std::string& name);
+
+// ---- The page hold ----
+
+// set_screen_mode(9, ...) on a thread of its own, as the program thread
+// switches the page while frames are being built. The constructor returns
+// once the switch has asked the frame builder to hold; the destructor
+// joins the thread.
+class ModeSwitchThread {
+public:
+    ModeSwitchThread();
+    ~ModeSwitchThread();
+    ModeSwitchThread(const ModeSwitchThread&) = delete;
+    ModeSwitchThread& operator=(const ModeSwitchThread&) = delete;
+
+    // Gives the switch 20 ms to go on; true when it is still waiting for the
+    // builder's acknowledgement (a switch that does not wait would be done).
+    bool still_waiting_after_a_while() const;
+    // Waits until the switch has returned.
+    void join();
+    bool switched() const { return switched_.load(); }
+
+private:
+    std::atomic<bool> switched_{false};
+    std::thread thread_;
+};
 
 // ---- Platforms ----
 

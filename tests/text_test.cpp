@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "numeric_model.h"
 #include "page.h"
 #include "platform.h"
 #include "run_control.h"
 #include "test_support.h"
 #include "text.h"
+#include "winding/numeric_model.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "headless/headless.h"
 #include "keys.h"
-#include "program_main.h"
+#include "winding/program_main.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 
 #include "headless/headless.h"
 #include "page.h"
-#include "program_main.h"
-#include "program_state.h"
 #include "raster.h"
 #include "test_support.h"
 #include "text.h"
+#include "winding/program_main.h"
+#include "winding/program_state.h"
 
 namespace {
 

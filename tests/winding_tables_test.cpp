@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "headless/headless.h"
-#include "program_main.h"
-#include "program_state.h"
+#include "winding/program_main.h"
+#include "winding/program_state.h"
 
 namespace {
 
@@ -55,9 +55,9 @@ void three_phase_routine()
     set_counts();
     winding_tables();
     copy_levels(levels_phase1);
-    set_bottom_levels(3.99999, 4.0f, BottomLevelLines{200, 201, 202, 203, 0, 204, 205, 206});
+    set_bottom_levels_phase2();
     copy_levels(levels_phase2);
-    set_bottom_levels(4.49999, 4.5f, BottomLevelLines{211, 212, 213, 214, 0, 215, 216, 217});
+    set_bottom_levels_phase3();
     copy_levels(levels_phase3);
     finished.store(true);
 }

@@ -1,10 +1,12 @@
-#include "numeric_model.h"
+// The numeric model's parts that are not inline: the prologue's x87 set-up
+// and the PRINT statement. Program thread only.
+#include "winding/numeric_model.h"
 
 #include <fpu_control.h>
 
 #include <cstring>
 
-#include "text.h"
+#include "screen/routine/text_output.h"
 
 namespace winding {
 
@@ -29,7 +31,7 @@ void print_statement(std::initializer_list<PrintItem> items, Ending ending)
                                                    static_cast<int32_t>(std::strlen(item.literal)))
                           : concat_strings(float_to_text(item.number), temp_string_from_cstr(" "));
         Text* text = assign_string(new_string(0, 0), value);
-        if (pending_error.load() != 0) {
+        if (error_pending()) {
             // An error while the item was made: the rest of the statement,
             // its zone jumps and line end included, is skipped.
             free_string(text);

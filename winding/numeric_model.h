@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "conversions.h"
-#include "run_control.h"
-#include "text_values.h"
+#include "screen/routine/conversions.h"
+#include "screen/routine/run_control.h"
+#include "screen/routine/text_values.h"
 
 namespace winding {
 
@@ -44,7 +44,7 @@ inline double cos_of(ext x) { return std::cos(static_cast<double>(x)); }
 // runs before it. On the other path no check is made.
 inline bool IF(int32_t line, bool condition)
 {
-    if (condition || pending_error.load() != 0) {
+    if (condition || error_pending()) {
         check(line);
         return true;
     }
@@ -72,7 +72,7 @@ public:
     void set(ext subscript, Rhs&& rhs)
     {
         const int64_t i = check_subscript(round_to_int64(subscript), size);
-        if (pending_error.load() != 0) return;
+        if (error_pending()) return;
         data_[i] = store(rhs());
     }
 

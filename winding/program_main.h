@@ -19,12 +19,10 @@ void phase_animation();          // lines 193-272, with the segments of each ste
 void segment_drawing();          // lines 276-317, inside each step
 void closing_steps();            // lines 326-357 (END)
 
-// Lines 93-100 (phase 1), 200-206 (phase 2), 211-217 (phase 3): the levels
-// of the bottom end connections. `lines` holds the source line numbers of
-// its eight steps (0 where a phase has no such statement).
-struct BottomLevelLines {
-    int set_counter, loop, count, extra, unit, end1, apex, end2;
-};
-void set_bottom_levels(double end_base, float apex_base, const BottomLevelLines& lines);
+// Statement groups that a block runs as one step, kept apart so that a test
+// can run them alone.
+void set_bottom_levels_phase2();   // lines 200-206, in the phase loop
+void set_bottom_levels_phase3();   // lines 211-217, in the phase loop
+void reprint_slot_numbers();       // lines 326-336, the closing steps
 
 }  // namespace winding

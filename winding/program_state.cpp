@@ -1,4 +1,6 @@
-#include "program_state.h"
+// The routine's state: the six tables and the variables, made and zeroed by
+// the prologue's storage step. Program thread only.
+#include "winding/program_state.h"
 
 namespace winding {
 

@@ -4,30 +4,10 @@
 // points' slot positions and passes. It draws and prints nothing.
 //
 // Z = slot_count, p' = pole_count, y1 = pole_pitch, q = slots_per_pole_phase.
-#include "program_main.h"
-#include "program_state.h"
+#include "winding/program_main.h"
+#include "winding/program_state.h"
 
 namespace winding {
-
-// The levels of the bottom end connections 1 to qp' - 1 (phase 1 at lines
-// 93-100, phases 2 and 3 from the phase loop). Only phase 1 computes
-// offset_unit (lines.unit != 0); the others use the value it left.
-void set_bottom_levels(double end_base, float apex_base, const BottomLevelLines& lines)
-{
-    offset_counter = store(X(-1));  check(lines.set_counter);
-    for (ForLoop connection(lines.loop, connection_index, X(slots_per_pole_phase) * pole_count - 1); connection.next();) {
-        offset_counter = store(X(offset_counter) + 1);  check(lines.count);
-        if (IF(lines.extra, X(connection_index) == X(slots_per_pole_phase) * pole_count / 2 + 1)) {
-            offset_counter = store(X(offset_counter) + 1);  check(lines.extra);
-        }
-        if (lines.unit != 0) {
-            offset_unit = store(X(0.3) / (X(slots_per_pole_phase) + 1));  check(lines.unit);
-        }
-        point_level.set(X(connection_index) * 6 - 1, [&] { return ((X(offset_unit) + offset_unit) * offset_counter) / pole_count + end_base; });  check(lines.end1);
-        point_level.set(X(connection_index) * 6, [&] { return ((X(offset_unit) + offset_unit) * offset_counter) / pole_count + apex_base; });  check(lines.apex);
-        point_level.set(X(connection_index) * 6 + 1, [&] { return ((X(offset_unit) + offset_unit) * offset_counter) / pole_count + end_base; });  check(lines.end2);
-    }
-}
 
 void winding_tables()
 {
@@ -37,8 +17,20 @@ void winding_tables()
         point_level.set(X(level_counter) - 1, [&] { return X(cos_of(X(level_angle))) * X(1.5) + X(2.5); });  check(89);
     }
 
-    // Bottom end connections of phase 1 (lines 93-100).
-    set_bottom_levels(3.49999, 3.5f, BottomLevelLines{93, 94, 95, 96, 97, 98, 99, 100});
+    // The levels of the bottom end connections 1 to qp' - 1 of phase 1
+    // (end base 3.49999, apex base 3.5). Phases 2 and 3 repeat this at the
+    // start of their loop, without line 97: they keep its offset_unit.
+    offset_counter = store(X(-1));  check(93);
+    for (ForLoop connection(94, connection_index, X(slots_per_pole_phase) * pole_count - 1); connection.next();) {
+        offset_counter = store(X(offset_counter) + 1);  check(95);
+        if (IF(96, X(connection_index) == X(slots_per_pole_phase) * pole_count / 2 + 1)) {
+            offset_counter = store(X(offset_counter) + 1);  check(96);
+        }
+        offset_unit = store(X(0.3) / (X(slots_per_pole_phase) + 1));  check(97);
+        point_level.set(X(connection_index) * 6 - 1, [&] { return ((X(offset_unit) + offset_unit) * offset_counter) / pole_count + 3.49999; });  check(98);
+        point_level.set(X(connection_index) * 6, [&] { return ((X(offset_unit) + offset_unit) * offset_counter) / pole_count + 3.5f; });  check(99);
+        point_level.set(X(connection_index) * 6 + 1, [&] { return ((X(offset_unit) + offset_unit) * offset_counter) / pole_count + 3.49999; });  check(100);
+    }
 
     // The two terminals.
     point_level.set(X(1), [&] { return X(5.2f); });  check(102);

@@ -33,8 +33,8 @@ fail() {
     echo "FAIL: $*" >&2
     for f in "$work"/err "$work"/compare; do [ -s "$f" ] && sed "s|^|    $(basename "$f"): |" "$f" >&2; done
     if [ -s "$work/shot.png" ]; then
-        kept=${TMPDIR:-/tmp}/program_e2e-ACTUAL.png
-        cp "$work/shot.png" "$kept" 2>/dev/null && echo "    the last picture on screen: $kept" >&2
+        kept=${TEST_OUTPUT:-${TMPDIR:-/tmp}}/program_e2e-ACTUAL.png
+        mkdir -p "$(dirname "$kept")" && cp "$work/shot.png" "$kept" 2>/dev/null && echo "    the last picture on screen: $kept" >&2
     fi
     exit 1
 }

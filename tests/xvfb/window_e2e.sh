@@ -48,8 +48,8 @@ shows_page() {
         tries=$((tries + 1))
         if [ "$tries" -ge 20 ]; then
             cat "$work/shot.err" "$work/compare" >&2
-            kept=${TMPDIR:-/tmp}/window_e2e-ACTUAL.png
-            cp "$work/shot.png" "$kept" 2>/dev/null && echo "the picture on screen: $kept" >&2
+            kept=${TEST_OUTPUT:-${TMPDIR:-/tmp}}/window_e2e-ACTUAL.png
+            mkdir -p "$(dirname "$kept")" && cp "$work/shot.png" "$kept" 2>/dev/null && echo "the picture on screen: $kept" >&2
             return 1
         fi
         sleep 0.1

@@ -6,6 +6,8 @@
 #   HEADLESS_PAGE     the program's pages from headless runs (tools/headless_page)
 #   MESSAGE_BOX_DEMO  shows message boxes and prints the answers
 #   WINDOW_DEMO       a small routine on the real runtime and window
+#   TEST_OUTPUT       the folder for the picture of a failing test
+#                     (NAME-ACTUAL.png)
 
 add_executable(message_box_demo ${CMAKE_CURRENT_LIST_DIR}/message_box_demo.cpp)
 target_link_libraries(message_box_demo PRIVATE screen_x11)
@@ -24,5 +26,6 @@ foreach(script ${XVFB_TEST_SCRIPTS})
   set_tests_properties(xvfb_${name} PROPERTIES
     LABELS xvfb
     TIMEOUT 120
-    ENVIRONMENT "XVFB=${XVFB_PROGRAM};EVILWM=${EVILWM_PROGRAM};WAVE_WINDING=$<TARGET_FILE:wave_winding>;XDRIVER=$<TARGET_FILE:xdriver>;HEADLESS_PAGE=$<TARGET_FILE:headless_page>;MESSAGE_BOX_DEMO=$<TARGET_FILE:message_box_demo>;WINDOW_DEMO=$<TARGET_FILE:window_demo>")
+    FIXTURES_REQUIRED test_output
+    ENVIRONMENT "TEST_OUTPUT=${TEST_OUTPUT_DIR};XVFB=${XVFB_PROGRAM};EVILWM=${EVILWM_PROGRAM};WAVE_WINDING=$<TARGET_FILE:wave_winding>;XDRIVER=$<TARGET_FILE:xdriver>;HEADLESS_PAGE=$<TARGET_FILE:headless_page>;MESSAGE_BOX_DEMO=$<TARGET_FILE:message_box_demo>;WINDOW_DEMO=$<TARGET_FILE:window_demo>")
 endforeach()

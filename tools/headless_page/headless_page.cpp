@@ -36,8 +36,8 @@
 #include "headless/headless.h"
 #include "page.h"
 #include "png/png_file.h"
-#include "program_main.h"
-#include "program_state.h"
+#include "winding/program_main.h"
+#include "winding/program_state.h"
 
 namespace {
 
