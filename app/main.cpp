@@ -12,7 +12,5 @@ int main(int argc, char** argv)
 {
     x11_threads_init();   // before any thread may use Xlib
     set_platform(&desktop_platform());
-    WindowHooks hooks;
-    hooks.run_window = run_window;
-    return runtime_main(argc, argv, winding::program_main, hooks);
+    return runtime_main(argc, argv, winding::program_main, x11_window_backend());
 }

@@ -9,27 +9,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "key_event.h"
 #include "text_values.h"
 // read_key_nowait, the routine's side of the queue.
 #include "screen/routine/keyboard.h"
-
-// Keys that have no character of their own.
-enum class Key : int32_t {
-    none = 0,
-    up, down, left, right, page_up, page_down, home, end, insert, del,
-    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-    pause, break_key, scroll_lock, num_lock, caps_lock,
-    shift, ctrl, alt,
-    keypad_plus, keypad_minus, keypad_enter,
-};
-
-struct KeyEvent {
-    int32_t character = -1;   // the byte of the key as the window back-end delivers it, or -1
-    Key key = Key::none;      // for keys without a character (character -1)
-    bool shift = false;
-    bool ctrl = false;
-    bool alt = false;
-};
 
 struct KeySlot {
     uint8_t character;
@@ -49,8 +32,6 @@ bool key_queue_push(uint8_t character, uint8_t scan_code);
 // Takes the pair at the head; false when empty.
 bool key_queue_pop(KeySlot& slot);
 
-// Main thread: one key press (auto-repeats included).
-void post_key_down(const KeyEvent& event);
 
 // Empties the queue (start of a run, before the threads start).
 void keys_reset();

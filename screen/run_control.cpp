@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "backend.h"
 #include "platform.h"
 #include "wake.h"
 
@@ -32,6 +33,8 @@ void request_end()
     wake_housekeeping();
     wake_program();
 }
+
+bool picture_paused() { return (pause_flag.load() & 1) != 0; }
 
 void request_close()
 {

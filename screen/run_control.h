@@ -36,10 +36,10 @@ enum : int32_t {
 const char* error_message(int32_t code);
 
 // The end request (closing key, No in the error box, Ctrl+Break) and the
-// close request (the close box): each sets its flag, then wakes the
-// housekeeping thread, which starts the shutdown, and the program thread.
+// close request (the close box, backend.h): each sets its flag, then wakes
+// the housekeeping thread, which starts the shutdown, and the program
+// thread.
 void request_end();
-void request_close();
 
 // Records a run-time error: the first error of a statement wins; a code
 // below 1 is stored as 5. Sets event_pending_flag after storing the code.

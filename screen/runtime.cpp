@@ -17,6 +17,7 @@
 #include <atomic>
 #include <thread>
 
+#include "backend.h"
 #include "conversions.h"
 #include "keys.h"
 #include "page.h"
@@ -106,13 +107,14 @@ void system_thread_loop()
     }
 }
 
-int runtime_main(int argc, char** argv, ProgramEntry program, const WindowHooks& hooks)
+int runtime_main(int argc, char** argv, ProgramEntry program, const WindowBackend& backend)
 {
     runtime_setup();
+    set_window_waker(backend.wake);
     std::thread program_thread(program_thread_entry, program);
     std::thread housekeeping_thread(system_thread_loop);
-    if (hooks.run_window != nullptr) {
-        const int code = hooks.run_window(argc, argv);   // returns only on failure
+    if (backend.run_window != nullptr) {
+        const int code = backend.run_window(argc, argv);   // returns only on failure
         platform().end_process(code);
         program_thread.detach();
         housekeeping_thread.detach();

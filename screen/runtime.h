@@ -77,12 +77,10 @@ void system_thread_loop();
 // thread.
 void begin_shutdown();
 
-struct WindowHooks {
-    // Creates the window and runs its event loop; returns only when the
-    // window cannot be made (the exit code, 1). nullptr: no window, the main
-    // thread waits for the shutdown.
-    int (*run_window)(int argc, char** argv) = nullptr;
-};
+struct WindowBackend;   // backend.h
 
-// The process entry: set-up, program thread, housekeeping thread, window.
-int runtime_main(int argc, char** argv, ProgramEntry program, const WindowHooks& hooks);
+// The process entry: set-up, program thread, housekeeping thread, then the
+// back-end's window on this thread (its wake-up installed first). Without
+// a window (run_window nullptr) it waits for the end and returns the exit
+// code.
+int runtime_main(int argc, char** argv, ProgramEntry program, const WindowBackend& backend);

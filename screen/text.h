@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "font.h"
 #include "page.h"
 #include "text_values.h"
 // What the routine calls: the cursor, printing, the number text.
@@ -17,6 +18,4 @@ void new_line_on(Page& page);
 // Paints one character cell at (row, column) in the page's colours.
 void paint_cell(Page& page, int row, int column, uint8_t byte);
 
-// The font: 256 glyphs of 8 x 16 in code-page-437 order; a cell shows rows
-// 2 to 15 (counted from 1). Bit 7 of a row byte is the cell's left pixel.
-extern const uint8_t font_8x16[256][16];
+// A cell shows rows 2 to 15 of a glyph of the font (font.h), counted from 1.

@@ -47,6 +47,15 @@ std::string window_title()
 
 int32_t window_scaling_mode() { return scaling_mode.load(); }
 
+bool take_window_title(uint32_t& applied_generation, std::string& title)
+{
+    const uint32_t generation = window_title_generation.load();
+    if (generation == applied_generation) return false;
+    applied_generation = generation;
+    title = window_title();
+    return true;
+}
+
 void window_settings_reset()
 {
     {

@@ -1,19 +1,20 @@
 // The window settings that the routine makes: its title and its scaling.
-// They are kept here and handed to the window (x11/window_glut.cpp) when it
-// exists or is being made; the last title set always wins.
+// They are kept here and handed to the window back-end (backend.h:
+// take_window_title, window_scaling_mode) when it exists or is being made;
+// the last title set always wins.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <string>
 
+#include "backend.h"
 #include "text_values.h"
 // set_window_title and set_window_scaling, which the routine calls.
 #include "screen/routine/window.h"
 
-// The last title set ("" when none), and the scaling mode (0 at start).
+// The last title set ("" when none).
 std::string window_title();
-int32_t window_scaling_mode();
 
 // Grows by one with every set_window_title: the window compares it with the
 // generation it last applied.

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "backend.h"
 #include "headless/headless.h"
 #include "keys.h"
 #include "number_input.h"
@@ -373,7 +374,7 @@ TEST(InputNumbers, KeysFromTheWindowThreadReachTheInput)
         while (!input_done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         close_request_flag.store(1);
     });
-    const int code = runtime_main(0, nullptr, input_then_wait_for_the_end, WindowHooks{});
+    const int code = runtime_main(0, nullptr, input_then_wait_for_the_end, WindowBackend{});
     window.join();
     set_platform(nullptr);
     EXPECT_EQ(code, 0);

@@ -14,6 +14,7 @@
 #include "presentation.h"
 #include "presentation_mode.h"
 #include "presentation_rules.h"
+#include "window_sizing.h"
 #include "raster.h"
 #include "run_control.h"
 #include "runtime.h"
@@ -56,76 +57,67 @@ TEST(AspectRule, NonsenseAspectGivesNoNonsenseSize)
     EXPECT_LE(s.h, 32767);
 }
 
-// The window as the redraw drives it: size reports, the decision, the sizes
-// it asks for (which the window system grants at once here).
-struct SimulatedWindow {
-    Size client{640, 400};
-    Size previous{640, 400};
-    Size frame{640, 400};
-    float last_set_ratio = 1.6f;
+// The window's own size bookkeeping and follow step (WindowSizes), in a
+// window system that grants every size asked of it at once (and sends no
+// report for the size the window already has).
+struct GrantingWindow {
+    WindowSizes sizes;
     int32_t scaling = 2;
 
-    void report(Size s)
-    {
-        previous = client;
-        client = s;
-    }
     // One redraw with a frame of size `f`.
     void redraw(Size f)
     {
-        const bool changed = f != frame;
-        frame = f;
-        const FollowDecision d = follow_frame(scaling, previous, client, f, last_set_ratio, changed);
-        if (d.kind == FollowDecision::aspect_resize) last_set_ratio = size_ratio(d.size);
-        if (d.kind != FollowDecision::keep && d.size != client) report(d.size);
+        const FollowDecision d = sizes.follow(scaling, f);
+        if (d.kind != FollowDecision::keep && d.size != sizes.client) sizes.reported(d.size);
     }
     void user_resizes(Size s)
     {
-        report(s);
-        redraw(frame);
-        redraw(frame);   // after the answer to its own request nothing more moves
+        sizes.reported(s);
+        redraw(sizes.frame);
+        redraw(sizes.frame);   // after the answer to its own request nothing more moves
     }
+    Size client() const { return sizes.client; }
 };
 
 TEST(FollowFrame, FirstModeNineFrameShrinksTheWindow)
 {
     for (const int32_t scaling : {0, 2}) {
-        SimulatedWindow w;
+        GrantingWindow w;
         w.scaling = scaling;
         w.redraw({640, 400});   // the start screen's frames: the window stays
-        EXPECT_EQ(w.client, (Size{640, 400}));
+        EXPECT_EQ(w.client(), (Size{640, 400}));
         w.redraw({640, 350});
-        EXPECT_EQ(w.client, (Size{640, 350})) << "scaling " << scaling;
+        EXPECT_EQ(w.client(), (Size{640, 350})) << "scaling " << scaling;
         w.redraw({640, 350});
-        EXPECT_EQ(w.client, (Size{640, 350}));
+        EXPECT_EQ(w.client(), (Size{640, 350}));
     }
 }
 
 TEST(FollowFrame, UserResizesKeepTheAspect)
 {
-    SimulatedWindow w;
+    GrantingWindow w;
     w.redraw({640, 350});
     w.user_resizes({800, 350});
-    EXPECT_EQ(w.client, (Size{800, 437}));
+    EXPECT_EQ(w.client(), (Size{800, 437}));
     w.user_resizes({640, 437});
-    EXPECT_EQ(w.client, (Size{640, 349}));
+    EXPECT_EQ(w.client(), (Size{640, 349}));
 }
 
 TEST(FollowFrame, FirstResizeToTheStartRatioIsLeftAlone)
 {
-    SimulatedWindow w;
+    GrantingWindow w;
     w.redraw({640, 350});
     w.user_resizes({800, 500});
-    EXPECT_EQ(w.client, (Size{800, 500}));
+    EXPECT_EQ(w.client(), (Size{800, 500}));
 }
 
 TEST(FollowFrame, WithoutScalingTheUserSizeStands)
 {
-    SimulatedWindow w;
+    GrantingWindow w;
     w.scaling = 0;
     w.redraw({640, 350});
     w.user_resizes({800, 350});
-    EXPECT_EQ(w.client, (Size{800, 350}));
+    EXPECT_EQ(w.client(), (Size{800, 350}));
 }
 
 TEST(FollowFrame, MinimisedWindowIsLeftAlone)

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "backend.h"
 #include "headless/headless.h"
 #include "platform.h"
 #include "run_control.h"
@@ -167,7 +168,7 @@ TEST(Shutdown, RealThreadsEndWithinAboutFiftyMilliseconds)
         request_close();
     });
     const auto start = std::chrono::steady_clock::now();
-    const int code = runtime_main(0, nullptr, busy_routine, WindowHooks{});
+    const int code = runtime_main(0, nullptr, busy_routine, WindowBackend{});
     const auto took = std::chrono::steady_clock::now() - start;
     closer.join();
     set_platform(nullptr);

@@ -10,6 +10,7 @@
 #include <limits>
 #include <thread>
 
+#include "backend.h"
 #include "keys.h"
 #include "run_control.h"
 #include "wake.h"

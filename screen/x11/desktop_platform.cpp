@@ -1,7 +1,7 @@
 // The desktop platform: message boxes on the X display.
 #include "x11/desktop_platform.h"
 
-#include "system_platform.h"
+#include "backend.h"
 #include "x11/message_box.h"
 
 namespace {

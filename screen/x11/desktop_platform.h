@@ -2,6 +2,6 @@
 // message box. The process entry installs it with set_platform.
 #pragma once
 
-#include "platform.h"
+#include "backend.h"
 
 Platform& desktop_platform();

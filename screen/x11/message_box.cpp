@@ -25,8 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "system_platform.h"
-#include "text.h"
+#include "backend.h"
 #include "x11/message_box.h"
 #include "x11/x11_display.h"
 

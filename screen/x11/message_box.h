@@ -3,7 +3,7 @@
 // mouse or the keyboard. Works before the program's window exists.
 #pragma once
 
-#include "platform.h"
+#include "backend.h"
 
 // Shows the box and waits for the answer. Without a display (or when the
 // box cannot be made) the request is written to stderr and the answer is

@@ -32,20 +32,14 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
-#include "keys.h"
-#include "platform.h"
-#include "presentation.h"
-#include "presentation_mode.h"
-#include "presentation_rules.h"
-#include "run_control.h"
-#include "wake.h"
-#include "window_settings.h"
+#include "backend.h"
 #include "x11/x11_event_filter.h"
 #include "x11/x11_display.h"
 #include "x11/x11_extra_keys.h"
@@ -66,10 +60,7 @@ constexpr int leave_full_screen_retries = 3;
 
 struct WindowState {
     int id = 0;
-    Size client{start_width, start_height};
-    Size previous_client{start_width, start_height};
-    Size frame_size{start_width, start_height};
-    float last_set_ratio = 1.6f;
+    WindowSizes sizes;   // client, previous client, frame, last set ratio
     // A size asked of the window and not yet reported. Only the report of
     // that size answers it: reports of other sizes on the way (the size of
     // full screen while leaving it) are not taken for the user's resizing.
@@ -96,11 +87,8 @@ WindowState ws;
 
 void apply_title_if_changed()
 {
-    const uint32_t generation = window_title_generation.load();
-    if (generation == ws.applied_title_generation) return;
-    ws.applied_title_generation = generation;
-    const std::string title = window_title();
-    glutSetWindowTitle(title.c_str());
+    std::string title;
+    if (take_window_title(ws.applied_title_generation, title)) glutSetWindowTitle(title.c_str());
 }
 
 // ---------------------------------------------------------------------------
@@ -108,7 +96,7 @@ void apply_title_if_changed()
 
 void ask_client_size(Size size, int retries = 0)
 {
-    if (size == ws.client && retries == 0) return;   // no report would come
+    if (size == ws.sizes.client && retries == 0) return;   // no report would come
     glutReshapeWindow(size.w, size.h);
     ws.resize_outstanding = true;
     ws.resize_asked = size;
@@ -145,7 +133,7 @@ void upload(const Frame& frame)
 
 void draw(const Frame& frame, const Destination& dest)
 {
-    glViewport(0, 0, ws.client.w, ws.client.h);
+    glViewport(0, 0, ws.sizes.client.w, ws.sizes.client.h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -153,7 +141,7 @@ void draw(const Frame& frame, const Destination& dest)
     if (frame.sequence() != ws.uploaded_sequence) upload(frame);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0.0, ws.client.w, ws.client.h, 0.0, -1.0, 1.0);   // rows from the top
+    glOrtho(0.0, ws.sizes.client.w, ws.sizes.client.h, 0.0, -1.0, 1.0);   // rows from the top
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glEnable(GL_TEXTURE_2D);
@@ -178,7 +166,7 @@ void draw(const Frame& frame, const Destination& dest)
 void redraw(bool exposed)
 {
     FrameBuffers& frames = presentation_frames();
-    const bool paused = (pause_flag.load() & 1) != 0;
+    const bool paused = picture_paused();
     RedrawInputs in;
     in.newer_frame_complete = frames.newer_complete();
     in.mode_change_pending = pending_presentation_mode() != mode_none;
@@ -202,16 +190,8 @@ void redraw(bool exposed)
         // again), so the user's last size is never lost.
         ws.size_report_since_redraw = ws.size_report_since_redraw || in.size_report_since_last;
     } else if (mode == mode_window && pending == mode_none) {
-        const bool size_changed = fs != ws.frame_size;
-        ws.frame_size = fs;
-        const FollowDecision d =
-            follow_frame(scaling, ws.previous_client, ws.client, fs, ws.last_set_ratio, size_changed);
-        if (d.kind == FollowDecision::aspect_resize) {
-            ws.last_set_ratio = size_ratio(d.size);
-            ask_client_size(d.size);
-        } else if (d.kind == FollowDecision::frame_resize) {
-            ask_client_size(d.size);
-        }
+        const FollowDecision d = ws.sizes.follow(scaling, fs);
+        if (d.kind != FollowDecision::keep) ask_client_size(d.size);
     }
 
     // A pending Alt+Enter change, once the window has answered the last resize.
@@ -219,7 +199,7 @@ void redraw(bool exposed)
         if (pending == mode_window && ws.full_screen) {
             glutLeaveFullScreen();
             ws.full_screen = false;
-            ask_client_size(ws.frame_size, leave_full_screen_retries);
+            ask_client_size(ws.sizes.frame, leave_full_screen_retries);
         } else if (pending != mode_window && !ws.full_screen) {
             glutFullScreen();
             ws.full_screen = true;
@@ -229,7 +209,7 @@ void redraw(bool exposed)
         ws.redraw_again = true;
     }
 
-    const Destination dest = picture_destination(ws.client, fs, mode, scaling, full_screen_smoothing());
+    const Destination dest = picture_destination(ws.sizes.client, fs, mode, scaling, full_screen_smoothing());
     draw(*frame, dest);
     if (paused) {
         ws.swap_skipped = true;   // the window keeps the picture from before the pause
@@ -254,11 +234,10 @@ void on_display()
 
 void on_reshape(int w, int h)
 {
-    ws.previous_client = ws.client;
-    ws.client = Size{w, h};
+    ws.sizes.reported(Size{w, h});
     ws.size_report_since_redraw = true;
     if (!ws.resize_outstanding) return;
-    if (ws.client == ws.resize_asked) {
+    if (ws.sizes.client == ws.resize_asked) {
         ws.resize_outstanding = false;
     } else if (ws.resize_retries > 0) {
         --ws.resize_retries;
@@ -349,19 +328,23 @@ void on_close()
 // title's generation bumped); the loop empties it before it looks at the
 // frames and the title. A change made after that look leaves the eventfd
 // readable, so the poll() that follows returns at once: no wake is lost.
-int wake_fd = -1;
+// Made by run_window before the loop starts; a wake before it exists has
+// nothing to wake.
+std::atomic<int> wake_fd{-1};
 
 void wake_main_thread()
 {
+    const int fd = wake_fd.load();
+    if (fd < 0) return;
     const uint64_t one = 1;
-    const ssize_t written = write(wake_fd, &one, sizeof one);
+    const ssize_t written = write(fd, &one, sizeof one);
     (void)written;   // the counter cannot overflow in practice; a failure leaves it readable
 }
 
-void empty_wake_fd()
+void empty_wake_fd(int fd)
 {
     uint64_t count = 0;
-    const ssize_t got = read(wake_fd, &count, sizeof count);   // non-blocking
+    const ssize_t got = read(fd, &count, sizeof count);   // non-blocking
     (void)got;
 }
 
@@ -375,7 +358,7 @@ bool redraw_wanted()
     const bool newer = frames.newer_complete();
     if (!newer && frames.on_display() == nullptr) return false;   // nothing built yet
     if (newer) return true;
-    const bool paused = (pause_flag.load() & 1) != 0;
+    const bool paused = picture_paused();
     if (ws.swap_skipped && !paused) return true;   // the pause is over
     if (resize_still_outstanding()) return false;
     return pending_presentation_mode() != mode_none || ws.size_report_since_redraw || ws.redraw_again;
@@ -393,13 +376,14 @@ int poll_timeout_ms()
 [[noreturn]] void run_event_loop()
 {
     Display* display = glXGetCurrentDisplay();
+    const int wake = wake_fd.load();
     pollfd fds[3] = {};
     nfds_t count = 0;
     fds[count++] = pollfd{ConnectionNumber(display), POLLIN, 0};
-    if (wake_fd >= 0) fds[count++] = pollfd{wake_fd, POLLIN, 0};
+    if (wake >= 0) fds[count++] = pollfd{wake, POLLIN, 0};
     if (extra_keys_fd() >= 0) fds[count++] = pollfd{extra_keys_fd(), POLLIN, 0};
     for (;;) {
-        if (wake_fd >= 0) empty_wake_fd();
+        if (wake >= 0) empty_wake_fd(wake);
         extra_keys_poll();
         apply_title_if_changed();
         if (redraw_wanted()) {
@@ -416,7 +400,7 @@ int poll_timeout_ms()
         // meanwhile: look again before sleeping.
         if (redraw_wanted() || XPending(display) > 0) continue;
         // Without the eventfd the frames are looked for every 16 ms.
-        const int timeout = wake_fd >= 0 ? poll_timeout_ms() : 16;
+        const int timeout = wake >= 0 ? poll_timeout_ms() : 16;
         poll(fds, count, timeout);
     }
 }
@@ -458,8 +442,8 @@ int run_window(int argc, char** argv)
     glutInitWindowSize(start_width, start_height);
 
     // A title set while the window is being made is picked up right after.
-    ws.applied_title_generation = window_title_generation.load();
-    const std::string title = ws.applied_title_generation != 0 ? window_title() : std::string("Untitled");
+    std::string title;
+    if (!take_window_title(ws.applied_title_generation, title)) title = "Untitled";
     ws.id = glutCreateWindow(title.c_str());
     apply_title_if_changed();
 
@@ -478,7 +462,12 @@ int run_window(int argc, char** argv)
     glutKeyboardFunc(on_keyboard);
     glutSpecialFunc(on_special);
     glutCloseFunc(on_close);
-    wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wake_fd >= 0) set_window_waker(wake_main_thread);
+    wake_fd.store(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
     run_event_loop();
+}
+
+const WindowBackend& x11_window_backend()
+{
+    static const WindowBackend backend{run_window, wake_main_thread};
+    return backend;
 }

@@ -4,7 +4,7 @@
 // event before it is queued, so no window of freeglut's ever sees it.
 #include "x11/x11_event_filter.h"
 
-#include "run_control.h"
+#include "backend.h"
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>

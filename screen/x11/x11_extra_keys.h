@@ -5,7 +5,7 @@
 // delivers it itself, so that no press arrives twice.
 #pragma once
 
-#include "keys.h"
+#include "backend.h"
 
 // The key event of a key press on the second connection: `keysym` as the
 // key's first keysym, `state` the X modifier mask. False for the keys that

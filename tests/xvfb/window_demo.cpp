@@ -93,7 +93,5 @@ int main(int argc, char** argv)
     set_platform(&desktop_platform());
     if (argc > 1) png_path = argv[1];
     if (argc > 2) mode_delay_seconds = std::atof(argv[2]) / 1000.0;
-    WindowHooks hooks;
-    hooks.run_window = run_window;
-    return runtime_main(argc, argv, demo_routine, hooks);
+    return runtime_main(argc, argv, demo_routine, x11_window_backend());
 }
