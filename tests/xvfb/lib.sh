@@ -8,10 +8,16 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # number (-displayfd), one 1280x1024 screen of depth 24. Sets DISPLAY,
 # xvfb_pid and wm_pid. Waits until the manager runs: with $XDRIVER when it
 # is set, else for a short while. Programs: $XVFB (default Xvfb), $EVILWM
-# (default evilwm).
+# (default evilwm). Arguments: --no-wm (no window manager, wm_pid empty),
+# then more arguments for Xvfb (e.g. -extension GLX).
 start_x_server() {
+    with_wm=1
+    if [ "${1:-}" = --no-wm ]; then
+        with_wm=
+        shift
+    fi
     rm -f "$work/display"
-    "${XVFB:-Xvfb}" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    "${XVFB:-Xvfb}" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" \
         3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     tries=0
@@ -23,6 +29,8 @@ start_x_server() {
     done
     DISPLAY=":$(head -n 1 "$work/display")"
     export DISPLAY
+    wm_pid=
+    [ -n "$with_wm" ] || return 0
     # "fixed" is the font that every X server has built in.
     "${EVILWM:-evilwm}" -fn fixed >"$work/evilwm.log" 2>&1 &
     wm_pid=$!
