@@ -46,6 +46,11 @@ start_x_server() {
     done
 }
 
+# How long a test waits for the program to end, in ms: it must end, and a
+# loaded machine may be slow to start the processes that watch it. How fast
+# it ends is measured by scripts/measure_window.sh.
+end_wait_ms=5000
+
 # The program ($WAVE_WINDING) in the background, with its pid, its exit
 # code and the time of its end in files of $work, its stderr in $work/err;
 # `runner` is the shell that waits for it. Waits for its focused window at
@@ -68,12 +73,15 @@ start_program() {
         fail "${1:+$1: }the window is $("$XDRIVER" size "$win"), not 640 x 350"
 }
 
-# Waits up to $1 ms for the program's end; true when it ended.
+# Waits at least $1 ms for the program's end; true when it ended. Counts
+# 10 ms sleeps rather than reading the clock: on a loaded machine every
+# process start (date, sleep) may take long, and only makes the wait longer.
 ended_within() {
-    deadline=$(($(now_ms) + $1))
+    tries=$(($1 / 10))
     while [ ! -s "$work/status" ]; do
-        [ "$(now_ms)" -lt "$deadline" ] || return 1
-        sleep 0.005
+        [ "$tries" -gt 0 ] || return 1
+        tries=$((tries - 1))
+        sleep 0.01
     done
     wait "$runner" 2>/dev/null
     runner=
