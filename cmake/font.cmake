@@ -8,14 +8,21 @@
 set(FONT_DIRECTORY /usr/share/consolefonts CACHE PATH "Folder of the PSF console fonts")
 set(FONT_NAMES Uni2-VGA16 FullGreek-VGA16)
 
+include(${CMAKE_CURRENT_LIST_DIR}/font_files.cmake)
+set(font_packed_files)
+foreach(font_name ${FONT_NAMES})
+  list(APPEND font_packed_files ${FONT_DIRECTORY}/${font_name}.psf.gz)
+endforeach()
+check_font_files(${font_packed_files})
+# The same check before every build that uses the fonts: make would stop at
+# a missing file with a message of its own.
+add_custom_target(font_files_present
+  COMMAND ${CMAKE_COMMAND} "-DFONT_FILES=${font_packed_files}" -P ${CMAKE_CURRENT_LIST_DIR}/font_files.cmake
+  VERBATIM)
+
 set(font_psf_files)
 foreach(font_name ${FONT_NAMES})
   set(packed ${FONT_DIRECTORY}/${font_name}.psf.gz)
-  if(NOT EXISTS ${packed})
-    message(FATAL_ERROR
-      "The console font ${packed} is missing. "
-      "Install the Debian package console-setup-linux (apt-get install console-setup-linux).")
-  endif()
   set(unpacked ${CMAKE_BINARY_DIR}/generated/${font_name}.psf)
   add_custom_command(
     OUTPUT ${unpacked}
@@ -37,3 +44,4 @@ add_custom_command(
   COMMENT "Making the 8 x 16 code-page-437 font"
   VERBATIM)
 target_sources(screen_core PRIVATE ${font_source})
+add_dependencies(screen_core font_files_present)

@@ -5,7 +5,8 @@
 // the program thread, while the main thread runs freeglut on another
 // connection), so nothing here shares Xlib state with the window. The box
 // asks the window manager for a modal dialog above the others, grabs the
-// keyboard once it is on screen and waits for the answer:
+// keyboard once it is on screen (and keeps trying while another client
+// holds it) and waits for the answer:
 //   mouse    click on a button;
 //   keyboard Y / N (yes/no box), Enter or Space = the focused button (the
 //            first one at start), Esc = No or OK, Tab / arrows move focus;
@@ -22,6 +23,8 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -119,9 +122,20 @@ public:
         make_window();
         XEvent event;
         while (!answered_) {
-            if (!grabbed_ && mapped_ && drawn_ && grab_attempts_ < max_grab_attempts && XPending(dpy_) == 0) {
-                try_grab();
-                if (!grabbed_) wait_for_events(10);
+            if (!grabbed_ && mapped_ && drawn_ && XPending(dpy_) == 0) {
+                // Another client may hold the keyboard for a while: try
+                // again and again, each time a little later, and meanwhile
+                // serve the box's events.
+                const auto now = std::chrono::steady_clock::now();
+                if (now >= next_grab_) {
+                    try_grab();
+                    if (grabbed_) continue;
+                    next_grab_ = now + grab_interval_;
+                    grab_interval_ = std::min(grab_interval_ * 2, longest_grab_interval);
+                    if (XPending(dpy_) != 0) continue;
+                }
+                const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_grab_ - now);
+                wait_for_events(static_cast<int>(std::max<int64_t>(wait.count(), 1)));
                 continue;
             }
             XNextEvent(dpy_, &event);
@@ -131,7 +145,10 @@ public:
     }
 
 private:
-    static constexpr int max_grab_attempts = 200;   // about 2 s of retries
+    // The keyboard grab is tried again after 10, 20, 40, 80 ms, then every
+    // 100 ms for as long as the box is open.
+    static constexpr std::chrono::milliseconds first_grab_interval{10};
+    static constexpr std::chrono::milliseconds longest_grab_interval{100};
 
     unsigned long colour(unsigned short r, unsigned short g, unsigned short b, unsigned long fallback)
     {
@@ -246,7 +263,6 @@ private:
     // tells an observer that the box is on screen and ready for keys.
     void try_grab()
     {
-        ++grab_attempts_;
         if (XGrabKeyboard(dpy_, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess) {
             return;
         }
@@ -297,7 +313,8 @@ private:
             mapped_ = false;
             drawn_ = false;
             grabbed_ = false;
-            grab_attempts_ = 0;
+            grab_interval_ = first_grab_interval;
+            next_grab_ = {};
             break;
         case DestroyNotify:
             if (event.xdestroywindow.window == window_) {
@@ -470,7 +487,8 @@ private:
     bool mapped_ = false;
     bool drawn_ = false;   // on screen (exposed) and painted
     bool grabbed_ = false;
-    int grab_attempts_ = 0;
+    std::chrono::steady_clock::time_point next_grab_{};   // the first try comes at once
+    std::chrono::milliseconds grab_interval_ = first_grab_interval;
     bool answered_ = false;
     BoxAnswer answer_ = BoxAnswer::ok;
     BoxAnswer escape_answer_ = BoxAnswer::ok;

@@ -40,6 +40,7 @@
 #include <thread>
 
 #include "backend.h"
+#include "x11/display_check.h"
 #include "x11/x11_event_filter.h"
 #include "x11/x11_display.h"
 #include "x11/x11_extra_keys.h"
@@ -420,17 +421,11 @@ int run_window(int argc, char** argv)
 {
     x11_threads_init();
     const char* name = program_name(argv);
-    {
-        // glutInit ends the process on its own when there is no display;
-        // look first, to say so in our own words.
-        Display* probe = XOpenDisplay(nullptr);
-        if (probe == nullptr) {
-            const char* d = std::getenv("DISPLAY");
-            std::fprintf(stderr, "%s: cannot open the display \"%s\"\n", name, d != nullptr ? d : "");
-            return 1;
-        }
-        XCloseDisplay(probe);
-    }
+    // freeglut ends the process on its own (exit() under the running
+    // threads) when the display cannot serve it: look first, to say so in
+    // our own words, and take over its fatal errors for what remains.
+    if (!display_offers_opengl(name)) return 1;
+    take_glut_errors();
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
     if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) {
@@ -445,6 +440,7 @@ int run_window(int argc, char** argv)
     std::string title;
     if (!take_window_title(ws.applied_title_generation, title)) title = "Untitled";
     ws.id = glutCreateWindow(title.c_str());
+    start_up_done();
     apply_title_if_changed();
 
     install_event_filter();

@@ -1,7 +1,10 @@
+// The X set-up that every connection shares and the one way the process
+// ends on a display failure; any thread.
 #include "x11/x11_display.h"
 
 #include <X11/Xlib.h>
 #include <errno.h>    // program_invocation_short_name
+#include <signal.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -21,24 +24,33 @@ std::atomic_flag ending = ATOMIC_FLAG_INIT;
 // Nothing is flushed: the program writes nothing to stdout (the test
 // programs flush each line they write), stderr has no buffer, and a stdio
 // lock may be held by a thread that is stuck in Xlib.
-[[noreturn]] int connection_lost(Display*)
+[[noreturn]] int connection_lost(Display*) { x11_connection_lost(); }
+
+}  // namespace
+
+void x11_end_with_line(const char* what)
 {
     if (ending.test_and_set()) {
         for (;;) pause();
     }
-    static const char text[] = ": the connection to the X display was lost\n";
+    static const char separator[] = ": ";
+    static const char newline[] = "\n";
     char* const name = program_invocation_short_name;
-    iovec line[2] = {{name, std::strlen(name)}, {const_cast<char*>(text), sizeof text - 1}};
-    const ssize_t written = writev(STDERR_FILENO, line, 2);   // one write: one whole line
+    iovec line[4] = {{name, std::strlen(name)},
+                     {const_cast<char*>(separator), sizeof separator - 1},
+                     {const_cast<char*>(what), std::strlen(what)},
+                     {const_cast<char*>(newline), sizeof newline - 1}};
+    const ssize_t written = writev(STDERR_FILENO, line, 4);   // one write: one whole line
     (void)written;
     _exit(1);
 }
 
-}  // namespace
+void x11_connection_lost() { x11_end_with_line("the connection to the X display was lost"); }
 
 void x11_threads_init()
 {
     static const bool done = [] {
+        signal(SIGPIPE, SIG_IGN);
         const bool threads = XInitThreads() != 0;
         XSetIOErrorHandler(connection_lost);
         return threads;

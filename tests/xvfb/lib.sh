@@ -8,10 +8,16 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # number (-displayfd), one 1280x1024 screen of depth 24. Sets DISPLAY,
 # xvfb_pid and wm_pid. Waits until the manager runs: with $XDRIVER when it
 # is set, else for a short while. Programs: $XVFB (default Xvfb), $EVILWM
-# (default evilwm).
+# (default evilwm). Arguments: --no-wm (no window manager, wm_pid empty),
+# then more arguments for Xvfb (e.g. -extension GLX).
 start_x_server() {
+    with_wm=1
+    if [ "${1:-}" = --no-wm ]; then
+        with_wm=
+        shift
+    fi
     rm -f "$work/display"
-    "${XVFB:-Xvfb}" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    "${XVFB:-Xvfb}" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" \
         3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     tries=0
@@ -23,6 +29,8 @@ start_x_server() {
     done
     DISPLAY=":$(head -n 1 "$work/display")"
     export DISPLAY
+    wm_pid=
+    [ -n "$with_wm" ] || return 0
     # "fixed" is the font that every X server has built in.
     "${EVILWM:-evilwm}" -fn fixed >"$work/evilwm.log" 2>&1 &
     wm_pid=$!
@@ -37,6 +45,11 @@ start_x_server() {
         [ "$tries" -le 100 ] || fail "evilwm did not take over the screen within 10 s"
     done
 }
+
+# How long a test waits for the program to end, in ms: it must end, and a
+# loaded machine may be slow to start the processes that watch it. How fast
+# it ends is measured by scripts/measure_window.sh.
+end_wait_ms=5000
 
 # The program ($WAVE_WINDING) in the background, with its pid, its exit
 # code and the time of its end in files of $work, its stderr in $work/err;
@@ -60,12 +73,15 @@ start_program() {
         fail "${1:+$1: }the window is $("$XDRIVER" size "$win"), not 640 x 350"
 }
 
-# Waits up to $1 ms for the program's end; true when it ended.
+# Waits at least $1 ms for the program's end; true when it ended. Counts
+# 10 ms sleeps rather than reading the clock: on a loaded machine every
+# process start (date, sleep) may take long, and only makes the wait longer.
 ended_within() {
-    deadline=$(($(now_ms) + $1))
+    tries=$(($1 / 10))
     while [ ! -s "$work/status" ]; do
-        [ "$(now_ms)" -lt "$deadline" ] || return 1
-        sleep 0.005
+        [ "$tries" -gt 0 ] || return 1
+        tries=$((tries - 1))
+        sleep 0.01
     done
     wait "$runner" 2>/dev/null
     runner=

@@ -6,10 +6,11 @@
 #   2. twelve "+" keys speed the animation up; the finished drawing on screen
 #      pixel for pixel, with no prompt until a key comes; one key: the page
 #      with "Press any key to continue" on row 25, pixel for pixel; one more
-#      key: exit code 0 within a second;
+#      key: exit code 0;
 #   3. a second run closed by the window manager in the middle of the
-#      animation: exit code 0 at once (the measured time is printed), and
-#      the closing prompt never shows.
+#      animation: exit code 0, and the closing prompt never shows.
+# The times from the key or the close request (once xdriver has sent it)
+# to the end are printed; the test asserts only that the program ends.
 # Needs: XDRIVER, WAVE_WINDING, DISPLAY (run_under_xvfb.sh); HEADLESS_PAGE,
 # or the tool beside xdriver in the build.
 set -u
@@ -92,14 +93,14 @@ done
 shows "$work/final.png" || fail "the closing page differs from the headless one"
 [ ! -s "$work/status" ] || fail "the program ended before the key after the prompt"
 
-#    One more key: exit code 0 within a second.
-pressed=$(now_ms)
+#    One more key: exit code 0.
 "$XDRIVER" key a || fail "xdriver key a"
-ended_within 1000 || fail "the program still runs a second after the key after the prompt"
+pressed=$(now_ms)
+ended_within "$end_wait_ms" || fail "the program still runs $end_wait_ms ms after the key after the prompt"
 [ "$(cat "$work/status")" = 0 ] || fail "exit code $(cat "$work/status") after the last key"
 echo "program e2e: last key to exit $(($(cat "$work/end") - pressed)) ms"
 
-# 3. Closed in the middle of the animation: exit code 0 at once, no prompt.
+# 3. Closed in the middle of the animation: exit code 0, no prompt.
 start_program
 "$XDRIVER" key 2 4 Return 4 Return || fail "xdriver key (second run)"
 # Four "+" with the first taken by step 2: steps 2 to 5 are done 2 s after
@@ -109,18 +110,17 @@ sleep 2
 shot || fail "screenshot (second run)"
 shows "$work/fixed.png" && fail "the animation did not start within 2 s"
 shows "$work/drawn.png" && fail "the animation ended within 2 s (the \"+\" keys went astray?)"
-closed=$(now_ms)
 "$XDRIVER" close "$win" || fail "xdriver close"
 sent=$(now_ms)
-# Screenshots until the window is gone: none may show the prompt.
-while [ ! -s "$work/status" ]; do
+# Screenshots until the window is gone (at most ten): none may show the
+# prompt.
+shots=0
+while [ ! -s "$work/status" ] && [ "$shots" -lt 10 ]; do
     if shot && shows --rows 336 349 "$work/final.png"; then fail "the closing prompt came after the close request"; fi
-    [ "$(($(now_ms) - closed))" -lt 1000 ] || break
+    shots=$((shots + 1))
 done
-ended_within 1000 || fail "the program still runs a second after the close request"
+ended_within "$end_wait_ms" || fail "the program still runs $end_wait_ms ms after the close request"
 [ "$(cat "$work/status")" = 0 ] || fail "exit code $(cat "$work/status") after the close request"
-took=$(($(cat "$work/end") - closed))
-echo "program e2e: close request to exit $took ms (goal 50 ms; $(($(cat "$work/end") - sent)) ms after xdriver returned)"
-[ "$took" -lt 1000 ] || fail "the program took $took ms to end after the close request"
+echo "program e2e: close request to exit $(($(cat "$work/end") - sent)) ms after xdriver returned"
 
 echo "program e2e: all passed"

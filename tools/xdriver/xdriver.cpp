@@ -19,6 +19,9 @@
 //   xdriver resize ID W H                asks for a client size
 //   xdriver focus ID                     raises the window and gives it focus
 //   xdriver wait-wm [--timeout-ms N]     until a window manager runs
+//   xdriver grab-keyboard MS             holds the keyboard for MS ms, as
+//                                        another client may; prints
+//                                        "grabbed" once it holds it
 //
 // Exit codes: 0 done, 1 not found / timed out / X failure, 2 usage.
 // Window ids are printed in decimal and read in decimal or 0x-hex. Timeouts
@@ -72,7 +75,8 @@ void usage()
         "       xdriver move ID X Y\n"
         "       xdriver resize ID W H\n"
         "       xdriver focus ID\n"
-        "       xdriver wait-wm [--timeout-ms N]\n",
+        "       xdriver wait-wm [--timeout-ms N]\n"
+        "       xdriver grab-keyboard MS\n",
         stderr);
 }
 
@@ -497,6 +501,21 @@ int wait_wm(Display* dpy, long timeout_ms)
     return exit_failed;
 }
 
+int grab_keyboard(Display* dpy, long hold_ms)
+{
+    if (XGrabKeyboard(dpy, DefaultRootWindow(dpy), False, GrabModeAsync, GrabModeAsync, CurrentTime) !=
+        GrabSuccess) {
+        std::fputs("xdriver: the keyboard is grabbed already\n", stderr);
+        return exit_failed;
+    }
+    std::puts("grabbed");
+    std::fflush(stdout);
+    sleep_ms(hold_ms);
+    XUngrabKeyboard(dpy, CurrentTime);
+    XSync(dpy, False);
+    return exit_ok;
+}
+
 // Reads "--name VALUE" options after the positional arguments.
 bool take_option(std::vector<std::string>& args, const char* name, long& value)
 {
@@ -539,6 +558,11 @@ int run(Display* dpy, const std::string& command, std::vector<std::string> args)
         return find_window(dpy, title, focused, timeout_ms);
     }
     if (command == "wait-wm") return args.empty() ? wait_wm(dpy, timeout_ms) : exit_usage;
+    if (command == "grab-keyboard") {
+        long hold_ms = 0;
+        if (args.size() != 1 || !parse_long(args[0].c_str(), hold_ms) || hold_ms < 0) return exit_usage;
+        return grab_keyboard(dpy, hold_ms);
+    }
     if (command == "key" || command == "type") {
         if (!take_option(args, "--delay-ms", delay_ms) || delay_ms < 0 || args.empty()) return exit_usage;
         if (command == "key") return send_keys(dpy, args, delay_ms);
@@ -597,7 +621,8 @@ int main(int argc, char** argv)
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
     static const char* const commands[] = {"find-window", "size", "wait-size", "screenshot", "key", "type",
-                                           "close",       "click", "move",     "resize",     "focus", "wait-wm"};
+                                           "close",       "click", "move",     "resize",     "focus", "wait-wm",
+                                           "grab-keyboard"};
     bool known = false;
     for (const char* c : commands) known = known || command == c;
     if (!known) {

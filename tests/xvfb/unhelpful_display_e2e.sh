@@ -1,0 +1,79 @@
+#!/bin/sh
+# The program and its message box on displays that do not help them. Each
+# case runs on a private X server of its own, without a window manager (the
+# one run_under_xvfb.sh starts is not used):
+#   no GLX    a server without the GLX extension: the program ends with exit
+#             code 1 and one line on stderr that names what is missing;
+#             twenty runs (the end races with the program's other threads);
+#   grabbed   another client holds the keyboard for 3 s while a box opens:
+#             the box takes the keyboard once it is free and answers "n".
+# Needs: XDRIVER, WAVE_WINDING, MESSAGE_BOX_DEMO; XVFB (default Xvfb).
+set -u
+: "${XDRIVER:?}" "${WAVE_WINDING:?}" "${MESSAGE_BOX_DEMO:?}"
+no_glx_runs=20
+work=$(mktemp -d "${TMPDIR:-/tmp}/unhelpful_display_e2e.XXXXXX") || exit 1
+xvfb_pid=
+wm_pid=
+demo=
+grabber=
+stop_server() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=
+}
+cleanup() {
+    [ -n "$demo" ] && kill "$demo" 2>/dev/null
+    [ -n "$grabber" ] && kill "$grabber" 2>/dev/null
+    stop_server
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+. "$(dirname "$0")/lib.sh"
+
+# 1. No GLX.
+start_x_server --no-wm -extension GLX
+run=1
+while [ "$run" -le "$no_glx_runs" ]; do
+    timeout 20 "$WAVE_WINDING" >/dev/null 2>"$work/err"
+    status=$?
+    [ "$status" = 1 ] || fail "no GLX, run $run: exit code $status; stderr: $(head -c 300 "$work/err")"
+    [ "$(wc -l <"$work/err")" = 1 ] && grep -q "GLX" "$work/err" ||
+        fail "no GLX, run $run: stderr is not one line naming GLX: $(head -c 300 "$work/err" | tr '\n' '|')"
+    run=$((run + 1))
+done
+echo "unhelpful display: no GLX, $no_glx_runs runs ended with 1 and \"$(cat "$work/err")\""
+stop_server
+
+# 2. The keyboard held by another client while the box opens.
+start_x_server --no-wm
+"$XDRIVER" grab-keyboard 3000 >"$work/grab" &
+grabber=$!
+tries=0
+until grep -q grabbed "$work/grab" 2>/dev/null; do
+    kill -0 "$grabber" 2>/dev/null || fail "xdriver grab-keyboard ended early"
+    tries=$((tries + 1))
+    [ "$tries" -le 500 ] || fail "xdriver did not hold the keyboard within 5 s"
+    sleep 0.01
+done
+"$MESSAGE_BOX_DEMO" "yesno:Unhandled Error #9" >"$work/answers" 2>"$work/err" &
+demo=$!
+wait "$grabber" || fail "xdriver grab-keyboard failed"
+grabber=
+"$XDRIVER" find-window --title "Unhandled Error #9" --focused --timeout-ms 5000 >/dev/null ||
+    fail "the box did not take the keyboard after the other client let it go"
+"$XDRIVER" key n || fail "xdriver key n"
+tries=0
+while kill -0 "$demo" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ "$tries" -le 500 ] || fail "the box did not answer \"n\" within 5 s"
+    sleep 0.01
+done
+wait "$demo" || fail "message_box_demo exit code $?"
+demo=
+[ "$(cat "$work/answers")" = no ] || fail "the box answered \"$(cat "$work/answers")\", not no"
+echo "unhelpful display: the box took the keyboard after a 3 s grab and answered no"
+echo "unhelpful display: all passed"
