@@ -10,6 +10,7 @@
 
 #include "platform.h"
 #include "run_control.h"
+#include "run_state.h"
 
 int64_t round_to_int64(long double x)
 {
@@ -34,20 +35,17 @@ int64_t check_subscript(int64_t index, int64_t count)
     return 0;
 }
 
-namespace {
-std::vector<void*> storage_blocks;
+VariableStorageState::~VariableStorageState()
+{
+    for (void* block : blocks) std::free(block);
 }
 
 void* alloc_variable_storage(size_t bytes, int place)
 {
     void* block = std::calloc(1, bytes);
     if (block == nullptr) fatal_out_of_memory(place);
-    storage_blocks.push_back(block);
+    run_state.variable_storage.blocks.push_back(block);
     return block;
 }
 
-void variable_storage_reset()
-{
-    for (void* block : storage_blocks) std::free(block);
-    storage_blocks.clear();
-}
+void variable_storage_reset() { renew(run_state.variable_storage); }

@@ -2,6 +2,19 @@
 // reset of its storage at the start of a run.
 #pragma once
 
+#include <vector>
+
 #include "screen/routine/conversions.h"
 
+// The variable storage's part of the run's state (run_state.h): the blocks
+// given out in this run, freed when the state is renewed.
+struct VariableStorageState {
+    VariableStorageState() = default;
+    VariableStorageState(const VariableStorageState&) = delete;
+    VariableStorageState& operator=(const VariableStorageState&) = delete;
+    ~VariableStorageState();
+    std::vector<void*> blocks;
+};
+
+// Renews the variable storage alone (tests).
 void variable_storage_reset();

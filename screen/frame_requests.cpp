@@ -5,19 +5,11 @@
 #include "frame_requests.h"
 
 #include "run_control.h"
+#include "run_state.h"
 #include "wake.h"
 
-std::atomic<bool> frame_building_started{false};
-std::atomic<uint32_t> page_hold_requested{0};
-std::atomic<uint32_t> page_hold_acknowledged{0};
-std::atomic<bool> frame_rebuild_forced{false};
-std::atomic<bool> frame_builder_resting{false};
-
 namespace {
-// Numbers the holds, so that a late acknowledgement of an earlier hold is
-// never taken for the acknowledgement of the current one (program thread
-// only).
-uint32_t last_hold_ticket = 0;
+uint32_t& last_hold_ticket = run_state.frame_requests.last_hold_ticket;
 }  // namespace
 
 bool hold_frame_building()
@@ -64,12 +56,4 @@ void wake_frame_builder()
     wake_housekeeping();
 }
 
-void frame_requests_reset()
-{
-    page_hold_requested.store(0);
-    page_hold_acknowledged.store(0);
-    frame_rebuild_forced.store(false);
-    frame_building_started.store(false);
-    frame_builder_resting.store(false);
-    last_hold_ticket = 0;
-}
+void frame_requests_reset() { renew(run_state.frame_requests); }

@@ -12,12 +12,12 @@
 #include <cstdint>
 
 // Set by the first frame turn.
-extern std::atomic<bool> frame_building_started;
+extern std::atomic<bool>& frame_building_started;
 // The ticket of the hold asked for (0: none), and the last one acknowledged.
-extern std::atomic<uint32_t> page_hold_requested;
-extern std::atomic<uint32_t> page_hold_acknowledged;
+extern std::atomic<uint32_t>& page_hold_requested;
+extern std::atomic<uint32_t>& page_hold_acknowledged;
 // The next frame turn builds a frame even if nothing changed.
-extern std::atomic<bool> frame_rebuild_forced;
+extern std::atomic<bool>& frame_rebuild_forced;
 // Any thread: forces the rebuild and wakes the frame builder.
 void force_frame_rebuild();
 
@@ -31,7 +31,7 @@ void force_frame_rebuild();
 //    frame_builder_resting (Page::note_change) and wakes a resting builder.
 // In the single order of these four operations one side sees the other's
 // store, so the builder never rests on a change that it did not see.
-extern std::atomic<bool> frame_builder_resting;
+extern std::atomic<bool>& frame_builder_resting;
 // Wakes the builder (any thread, after the change it is to see).
 void wake_frame_builder();
 // The same, only if it rests: one load while it does not.
@@ -53,5 +53,19 @@ void release_frame_building();
 // thread woken.
 bool frame_builder_check_hold();
 
-// No hold, no rebuild asked for, frame building not started (start of a run).
+// The frame requests' part of the run's state (run_state.h): no hold, no
+// rebuild asked for, frame building not started, the builder awake.
+struct FrameRequestState {
+    std::atomic<bool> building_started{false};
+    std::atomic<uint32_t> hold_requested{0};
+    std::atomic<uint32_t> hold_acknowledged{0};
+    std::atomic<bool> rebuild_forced{false};
+    std::atomic<bool> builder_resting{false};
+    // Numbers the holds, so that a late acknowledgement of an earlier hold
+    // is never taken for the acknowledgement of the current one (program
+    // thread only).
+    uint32_t last_hold_ticket = 0;
+};
+
+// Renews the frame requests alone (tests).
 void frame_requests_reset();

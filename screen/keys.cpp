@@ -17,15 +17,14 @@
 #include "platform.h"
 #include "presentation_mode.h"
 #include "run_control.h"
+#include "run_state.h"
 #include "wake.h"
-
-KeyQueue key_queue;
 
 namespace {
 
 // The program thread's wake word as read_key_nowait read it just before it
 // looked at the queue (program thread only).
-uint32_t wake_seen_by_last_read = 0;
+uint32_t& wake_seen_by_last_read = run_state.keys.wake_seen_by_last_read;
 
 constexpr uint8_t queue_mask = 15;   // 16 slots
 constexpr int no_code = -1;          // the combination gives nothing
@@ -271,10 +270,4 @@ void wait_for_key_or_request()
     program_wake.wait(wake_seen_by_last_read, no_deadline);
 }
 
-void keys_reset()
-{
-    for (KeySlot& slot : key_queue.slots) slot = KeySlot{0, 0};
-    key_queue.head.store(0);
-    key_queue.tail.store(0);
-    wake_seen_by_last_read = 0;
-}
+void keys_reset() { renew(run_state.keys); }

@@ -15,17 +15,17 @@
 #include "screen/routine/keyboard.h"
 
 struct KeySlot {
-    uint8_t character;
-    uint8_t scan_code;
+    uint8_t character = 0;
+    uint8_t scan_code = 0;
 };
 
 // key_queue: 16 slots, at most 15 keys pending.
 struct KeyQueue {
-    KeySlot slots[16];
+    KeySlot slots[16]{};
     std::atomic<uint8_t> head{0};   // next slot to read (reader only)
     std::atomic<uint8_t> tail{0};   // next slot to write (writer only)
 };
-extern KeyQueue key_queue;
+extern KeyQueue& key_queue;
 
 // Appends a pair; false (dropped) when 15 keys are pending.
 bool key_queue_push(uint8_t character, uint8_t scan_code);
@@ -33,5 +33,12 @@ bool key_queue_push(uint8_t character, uint8_t scan_code);
 bool key_queue_pop(KeySlot& slot);
 
 
-// Empties the queue (start of a run, before the threads start).
+// The keyboard's part of the run's state (run_state.h): the queue, empty,
+// and the program thread's wake word as its last key read saw it.
+struct KeysState {
+    KeyQueue queue;
+    uint32_t wake_seen_by_last_read = 0;
+};
+
+// Renews the keyboard's state alone (tests).
 void keys_reset();

@@ -29,7 +29,6 @@
 #include "text_values.h"
 #include "wake.h"
 
-InputTarget input_targets[2];
 
 namespace {
 

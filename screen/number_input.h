@@ -11,3 +11,9 @@
 // takes for an accepted entry.
 bool number_entry_acceptable(std::string_view entry);
 float number_entry_value(std::string_view entry);
+
+// The number input's part of the run's state (run_state.h): the target
+// list that input_targets names, empty.
+struct NumberInputState {
+    InputTarget targets[2]{};
+};

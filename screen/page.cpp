@@ -16,6 +16,7 @@
 #include "frame_requests.h"
 #include "platform.h"
 #include "run_control.h"
+#include "run_state.h"
 
 namespace {
 
@@ -45,8 +46,6 @@ const Rgb default_palette[16] = {
     ega_entry(60), ega_entry(61), ega_entry(62), ega_entry(63),
 };
 
-std::atomic<Page*> shown_page{nullptr};
-
 namespace {
 constinit std::atomic<uint64_t> last_page_serial{0};
 }  // namespace
@@ -55,11 +54,8 @@ uint64_t next_page_serial() { return last_page_serial.fetch_add(1, std::memory_o
 
 namespace {
 
-// Owns the page that shown_page points at (program thread only).
-std::unique_ptr<Page> owned_page;
-// A page replaced without a hold: the frame builder may have started just
-// then and still be reading it, so it lives until the next run.
-std::unique_ptr<Page> page_replaced_unheld;
+std::unique_ptr<Page>& owned_page = run_state.page.owned;
+std::unique_ptr<Page>& page_replaced_unheld = run_state.page.replaced_unheld;
 
 std::unique_ptr<Page> make_page(int width, int height, int cell_w, int cell_h)
 {
@@ -128,23 +124,11 @@ void fill_rect(Page& page, int left, int top, int right, int bottom, int index)
 
 }  // namespace
 
-Page& current_page()
-{
-    Page* page = shown_page.load();
-    if (page == nullptr) {
-        // Used before runtime_setup (a test on one thread).
-        install_page(make_start_screen());
-        page = shown_page.load();
-    }
-    return *page;
-}
+PageState::PageState() : owned(make_start_screen()), shown(owned.get()) {}
 
-void page_reset()
-{
-    frame_requests_reset();
-    install_page(make_start_screen());
-    page_replaced_unheld.reset();
-}
+Page& current_page() { return *shown_page.load(); }
+
+void page_reset() { renew(run_state.page); }
 
 void set_screen_mode(int32_t mode, int32_t, int32_t, int32_t, int32_t, uint32_t flags)
 {

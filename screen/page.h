@@ -173,7 +173,18 @@ private:
 // start screen (640 x 400, never drawn on by the routine).
 Page& current_page();
 // The pointer as the frame builder reads it.
-extern std::atomic<Page*> shown_page;
+extern std::atomic<Page*>& shown_page;
 
-// Back to the start screen (start of a run).
+// The page's part of the run's state (run_state.h): the start screen, shown.
+struct PageState {
+    PageState();
+    // Owns the page that shown_page points at (program thread only).
+    std::unique_ptr<Page> owned;
+    std::atomic<Page*> shown{nullptr};
+    // A page replaced without a hold: the frame builder may have started
+    // just then and be reading it, so it lives until the next run.
+    std::unique_ptr<Page> replaced_unheld;
+};
+
+// Renews the page alone (tests): back to the start screen.
 void page_reset();

@@ -8,14 +8,19 @@
 
 #include "frame_requests.h"
 #include "page.h"
+#include "run_state.h"
 #include "wake.h"
 
 // ---------------------------------------------------------------------------
 // The three frame buffers.
 
-FrameBuffers::FrameBuffers(int capacity_pixels) : capacity_(capacity_pixels)
+FrameBuffers::FrameBuffers(int capacity_pixels) : capacity_(capacity_pixels) {}
+
+Frame& FrameBuffers::writable(Frame& frame)
 {
-    for (Frame& f : frames_) f.pixels = std::make_unique<uint32_t[]>(static_cast<size_t>(capacity_pixels));
+    // A run that builds no frame (most headless runs) allocates none.
+    if (!frame.pixels) frame.pixels = std::make_unique<uint32_t[]>(static_cast<size_t>(capacity_));
+    return frame;
 }
 
 Frame& FrameBuffers::begin_write()
@@ -29,7 +34,7 @@ Frame& FrameBuffers::begin_write()
             if (Frame::state_of(t) == frame_free &&
                 f.tag.compare_exchange_strong(t, Frame::make_tag(Frame::sequence_of(t), frame_being_written),
                                               std::memory_order_acq_rel))
-                return f;
+                return writable(f);
         }
         Frame* oldest = nullptr;
         uint64_t oldest_tag = 0;
@@ -45,7 +50,7 @@ Frame& FrameBuffers::begin_write()
             oldest->tag.compare_exchange_strong(
                 oldest_tag, Frame::make_tag(Frame::sequence_of(oldest_tag), frame_being_written),
                 std::memory_order_acq_rel))
-            return *oldest;
+            return writable(*oldest);
     }
 }
 
@@ -116,24 +121,10 @@ void FrameBuffers::reset()
 
 namespace {
 
-constexpr int largest_page = 640 * 400;
 
-FrameBuffers frames(largest_page);
-std::atomic<uint64_t> frame_turns{0};
-
-// The copy of the page from the last frame turn that read it (builder
-// only), with the page's serial and change count as they were just before
-// that reading.
-struct PageCopy {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> indexes;
-    uint32_t palette[16] = {};
-    bool valid = false;
-    uint64_t page_serial = 0;   // no page has serial 0
-    uint64_t change_count = 0;
-};
-PageCopy last_copy;
+PageCopy& last_copy = run_state.presentation.last_copy;
+FrameBuffers& frames = run_state.presentation.frames;
+std::atomic<uint64_t>& frame_turns = run_state.presentation.frame_turns;
 
 
 // Renews the copy from the page; true when anything differed.
@@ -259,9 +250,4 @@ FrameBuffers& presentation_frames() { return frames; }
 
 uint64_t frame_turn_count() { return frame_turns.load(); }
 
-void presentation_reset()
-{
-    frames.reset();
-    frame_turns.store(0);
-    last_copy = PageCopy{};
-}
+void presentation_reset() { renew(run_state.presentation); }

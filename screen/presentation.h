@@ -30,6 +30,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // What a frame turn did.
 enum class FrameTurn { built, unchanged, held };
@@ -45,6 +46,7 @@ FrameTurn frame_turn();
 // changed meanwhile, and it must not rest.
 bool frame_builder_may_rest();
 
+// Renews the presentation alone (tests).
 void presentation_reset();
 
 enum FrameState : int {
@@ -100,6 +102,8 @@ public:
     void reset();
 
 private:
+    Frame& writable(Frame& frame);   // its pixels, allocated on first use
+
     int capacity_;
     Frame frames_[count];
     uint64_t last_sequence_ = 0;   // builder only
@@ -111,3 +115,26 @@ FrameBuffers& presentation_frames();
 
 // Grows by one with every frame turn, whether it built a frame or not.
 uint64_t frame_turn_count();
+
+// The copy of the page from the last frame turn that read it (builder
+// only), with the page's serial and change count as they were just before
+// that reading.
+struct PageCopy {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> indexes;
+    uint32_t palette[16] = {};
+    bool valid = false;
+    uint64_t page_serial = 0;   // no page has serial 0
+    uint64_t change_count = 0;
+};
+
+// The presentation's part of the run's state (run_state.h): the frame
+// buffers (their pixels allocated when first written), the count of frame
+// turns, the builder's copy of the page.
+struct PresentationState {
+    static constexpr int largest_page = 640 * 400;
+    FrameBuffers frames{largest_page};
+    std::atomic<uint64_t> frame_turns{0};
+    PageCopy last_copy;
+};

@@ -6,11 +6,13 @@
 
 #include "frame_requests.h"
 #include "presentation_rules.h"
+#include "run_state.h"
 
 namespace {
-std::atomic<int32_t> current_mode{mode_window};
-std::atomic<int32_t> pending_mode{mode_none};
-std::atomic<bool> smoothing{false};
+std::atomic<int32_t>& current_mode = run_state.presentation_mode.current;
+std::atomic<int32_t>& pending_mode = run_state.presentation_mode.pending;
+std::atomic<bool>& smoothing = run_state.presentation_mode.smoothing;
+static_assert(mode_window == 0 && mode_none == -1, "the start state in presentation_mode.h");
 }  // namespace
 
 void presentation_alt_enter()
@@ -32,9 +34,4 @@ void presentation_mode_applied(int32_t mode)
     pending_mode.compare_exchange_strong(expected, mode_none);
 }
 
-void presentation_mode_reset()
-{
-    current_mode.store(mode_window);
-    pending_mode.store(mode_none);
-    smoothing.store(false);
-}
+void presentation_mode_reset() { renew(run_state.presentation_mode); }

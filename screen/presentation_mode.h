@@ -3,6 +3,7 @@
 // the key handling); the window's redraw carries the change out.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // Alt+Enter (main thread, from post_key_down): steps the presentation mode
@@ -22,3 +23,11 @@ void presentation_mode_applied(int32_t mode);
 
 // The window, no smoothing, no change pending (start of a run).
 void presentation_mode_reset();
+
+// The presentation mode's part of the run's state (run_state.h): the window,
+// no smoothing, no change pending.
+struct PresentationModeState {
+    std::atomic<int32_t> current{0};    // mode_window
+    std::atomic<int32_t> pending{-1};   // mode_none
+    std::atomic<bool> smoothing{false};
+};

@@ -7,15 +7,9 @@
 
 #include "backend.h"
 #include "platform.h"
+#include "run_state.h"
 #include "wake.h"
 
-std::atomic<uint32_t> pending_error{0};
-std::atomic<uint32_t> event_pending_flag{0};
-std::atomic<uint8_t> pause_flag{0};
-std::atomic<uint8_t> end_requested_flag{0};
-std::atomic<uint32_t> close_request_flag{0};
-std::atomic<uint8_t> exit_requested_flag{0};
-std::atomic<uint32_t> stop_mask{0};
 
 const char* error_message(int32_t code)
 {
@@ -108,13 +102,4 @@ void fatal_out_of_memory(int place)
     std::abort();   // park_forever never returns
 }
 
-void run_control_reset()
-{
-    pending_error.store(0);
-    event_pending_flag.store(0);
-    pause_flag.store(0);
-    end_requested_flag.store(0);
-    close_request_flag.store(0);
-    exit_requested_flag.store(0);
-    stop_mask.store(0);
-}
+void run_control_reset() { renew(run_state.control); }

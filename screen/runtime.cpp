@@ -25,28 +25,17 @@
 #include "presentation.h"
 #include "presentation_mode.h"
 #include "run_control.h"
+#include "run_state.h"
 #include "text_values.h"
 #include "wake.h"
 #include "window_settings.h"
 
 namespace {
-std::atomic<bool> process_ended{false};
-std::atomic<int> process_exit_code{-1};
+std::atomic<bool>& process_ended = run_state.process.ended;
+std::atomic<int>& process_exit_code = run_state.process.exit_code;
 }  // namespace
 
-void runtime_setup()
-{
-    run_control_reset();
-    variable_storage_reset();
-    text_values_reset();
-    page_reset();
-    keys_reset();
-    window_settings_reset();
-    presentation_reset();
-    presentation_mode_reset();
-    process_ended.store(false);
-    process_exit_code.store(-1);
-}
+void runtime_setup() { renew(run_state); }
 
 void program_thread_entry(ProgramEntry program)
 {

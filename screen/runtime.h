@@ -21,13 +21,15 @@
 // the shutdown waits for the program thread alone.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 using ProgramEntry = void (*)();
 
-// Resets every part of the runtime to its start state (start screen, empty
-// queue, no title, run-control words 0). runtime_main does it once; the
-// headless runtime before every run.
+// Renews the run's state (run_state.h), every part of the runtime in its
+// start state (start screen, empty queue, no title, run-control words 0).
+// runtime_main does it once; the headless runtime before every run. No
+// other thread may be using the runtime.
 void runtime_setup();
 
 // The program thread's body: runs the routine; catches the unwinding of a
@@ -67,6 +69,13 @@ private:
     bool ended_ = false;
     bool resting_ = false;
     int64_t next_frame_ms_ = 0;
+};
+
+// The process's part of the run's state (run_state.h): not ended, no exit
+// code yet.
+struct ProcessState {
+    std::atomic<bool> ended{false};
+    std::atomic<int> exit_code{-1};
 };
 
 // The housekeeping thread's loop: turns, asleep on housekeeping_wake in

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "run_control.h"
+#include "run_state.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TEXT_VALUES_POISON 1
@@ -59,7 +60,9 @@ void unpoison_kept(Text* text)
 #endif
 }
 
-struct Registry {
+}  // namespace
+
+struct TextRegistry {
     // Every text object of the registry: true while in use, false while
     // kept for reuse (then it is also in `kept`).
     std::unordered_map<Text*, bool> texts;
@@ -68,8 +71,8 @@ struct Registry {
     std::vector<std::pair<uint64_t, Text*>> temporaries;   // oldest first
     uint64_t next_serial = 1;
 
-    Registry() { kept.reserve(most_kept_texts); }
-    ~Registry() { free_all(); }
+    TextRegistry() { kept.reserve(most_kept_texts); }
+    ~TextRegistry() { free_all(); }
 
     void free_all()
     {
@@ -84,15 +87,16 @@ struct Registry {
     }
 };
 
-Registry& registry()
-{
-    static Registry the_registry;
-    return the_registry;
-}
+TextValuesState::TextValuesState() : registry(std::make_unique<TextRegistry>()) {}
+TextValuesState::~TextValuesState() = default;
+
+namespace {
+
+TextRegistry& registry() { return *run_state.text_values.registry; }
 
 Text* make_text(std::string bytes, bool temporary)
 {
-    Registry& r = registry();
+    TextRegistry& r = registry();
     Text* text;
     if (!r.kept.empty()) {
         text = r.kept.back();
@@ -112,7 +116,7 @@ Text* make_text(std::string bytes, bool temporary)
 
 // A text in use leaves use: kept for reuse, or freed when enough are kept.
 // Not on the temporaries' list any more.
-void retire(Registry& r, std::unordered_map<Text*, bool>::iterator entry)
+void retire(TextRegistry& r, std::unordered_map<Text*, bool>::iterator entry)
 {
     Text* text = entry->first;
     --r.in_use;
@@ -132,7 +136,7 @@ void retire(Registry& r, std::unordered_map<Text*, bool>::iterator entry)
 // else (already released, null) is left alone.
 void release(Text* text)
 {
-    Registry& r = registry();
+    TextRegistry& r = registry();
     if (text == nullptr) return;
     const auto entry = r.texts.find(text);
     if (entry == r.texts.end() || !entry->second) return;
@@ -224,7 +228,7 @@ size_t temp_string_mark() { return static_cast<size_t>(registry().next_serial); 
 
 int64_t release_temp_strings(size_t mark, int64_t value)
 {
-    Registry& r = registry();
+    TextRegistry& r = registry();
     while (!r.temporaries.empty() && r.temporaries.back().first >= mark) {
         Text* text = r.temporaries.back().second;
         r.temporaries.pop_back();
@@ -237,4 +241,4 @@ size_t temp_string_count() { return registry().temporaries.size(); }
 
 size_t text_count() { return registry().in_use; }
 
-void text_values_reset() { registry().free_all(); }
+void text_values_reset() { renew(run_state.text_values); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "screen/routine/text_values.h"
 
@@ -12,4 +13,16 @@ size_t temp_string_count();
 // Number of texts alive, temporary or not (tests).
 size_t text_count();
 // Releases everything (start of a run).
+// The text values' part of the run's state (run_state.h): the registry of
+// the texts made in this run, all freed when the state is renewed.
+struct TextRegistry;
+struct TextValuesState {
+    TextValuesState();
+    ~TextValuesState();
+    TextValuesState(const TextValuesState&) = delete;
+    TextValuesState& operator=(const TextValuesState&) = delete;
+    std::unique_ptr<TextRegistry> registry;
+};
+
+// Renews the text values alone (tests): every text is freed.
 void text_values_reset();

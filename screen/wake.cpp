@@ -3,13 +3,8 @@
 #include "wake.h"
 
 #include "platform.h"
+#include "run_state.h"
 
-WakeWord program_wake;
-WakeWord housekeeping_wake;
-
-namespace {
-std::atomic<void (*)()> window_waker{nullptr};
-}  // namespace
 
 void WakeWord::wait(uint32_t seen, int64_t deadline_ms) const
 {
@@ -22,10 +17,10 @@ void WakeWord::signal()
     platform().wake(word_);
 }
 
-void set_window_waker(void (*waker)()) { window_waker.store(waker); }
+void set_window_waker(void (*waker)()) { run_state.wake.window_waker.store(waker); }
 
 void wake_window()
 {
-    void (*waker)() = window_waker.load();
+    void (*waker)() = run_state.wake.window_waker.load();
     if (waker != nullptr) waker();
 }

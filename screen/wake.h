@@ -47,8 +47,16 @@ private:
     std::atomic<uint32_t> word_{0};
 };
 
-extern WakeWord program_wake;
-extern WakeWord housekeeping_wake;
+extern WakeWord& program_wake;
+extern WakeWord& housekeeping_wake;
+
+// The wake words and the window's waker: the module's part of the run's
+// state (run_state.h).
+struct WakeState {
+    WakeWord program;
+    WakeWord housekeeping;
+    std::atomic<void (*)()> window_waker{nullptr};
+};
 
 // Shorthands for the wakers.
 inline void wake_program() { program_wake.signal(); }

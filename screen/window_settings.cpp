@@ -8,16 +8,15 @@
 #include <mutex>
 
 #include "run_control.h"
+#include "run_state.h"
 #include "wake.h"
 #include "window_settings.h"
 
 namespace {
-std::mutex title_mutex;
-std::string title_text;
-std::atomic<int32_t> scaling_mode{0};
+std::mutex& title_mutex = run_state.window.title_mutex;
+std::string& title_text = run_state.window.title;
+std::atomic<int32_t>& scaling_mode = run_state.window.scaling_mode;
 }  // namespace
-
-std::atomic<uint32_t> window_title_generation{0};
 
 void set_window_title(const Text* title)
 {
@@ -56,12 +55,4 @@ bool take_window_title(uint32_t& applied_generation, std::string& title)
     return true;
 }
 
-void window_settings_reset()
-{
-    {
-        std::lock_guard<std::mutex> lock(title_mutex);
-        title_text.clear();
-    }
-    window_title_generation.store(0);
-    scaling_mode.store(0);
-}
+void window_settings_reset() { renew(run_state.window); }

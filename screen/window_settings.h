@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "backend.h"
@@ -18,6 +19,16 @@ std::string window_title();
 
 // Grows by one with every set_window_title: the window compares it with the
 // generation it last applied.
-extern std::atomic<uint32_t> window_title_generation;
+extern std::atomic<uint32_t>& window_title_generation;
 
+// The window settings' part of the run's state (run_state.h): no title, not
+// stretched.
+struct WindowSettingsState {
+    std::mutex title_mutex;          // the title passes between threads
+    std::string title;
+    std::atomic<uint32_t> title_generation{0};
+    std::atomic<int32_t> scaling_mode{0};
+};
+
+// Renews the window settings alone (tests).
 void window_settings_reset();
