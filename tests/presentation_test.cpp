@@ -9,18 +9,20 @@
 #include <thread>
 #include <vector>
 
+#include "clock.h"
 #include "frame_requests.h"
+#include "headless/headless.h"
 #include "page.h"
 #include "presentation.h"
 #include "presentation_mode.h"
 #include "presentation_rules.h"
-#include "window_sizing.h"
 #include "raster.h"
 #include "run_control.h"
 #include "runtime.h"
 #include "text.h"
 #include "text_values.h"
 #include "test_support.h"
+#include "window_sizing.h"
 
 namespace {
 
@@ -608,6 +610,37 @@ TEST(FrameBuffers, WriterAndReaderThreadsHandOverWholeFrames)
     writer.join();
     reader.join();
     EXPECT_EQ(bad_frames.load(), 0);
+}
+
+// The frame turns of a run, as the housekeeping thread makes them: a
+// routine draws a line every millisecond for 400 ms, then waits. Frames come
+// at most about every 32 ms while it draws, and the last one, built after
+// the drawing stopped, shows the page whole.
+void draw_then_wait()
+{
+    set_screen_mode(9, 0, 0, 0, 0, 1);
+    for (int i = 0; i < 400; ++i) {
+        draw_line_or_box(0, static_cast<float>(i % 350), 639, static_cast<float>(i % 350), i % 15 + 1, 0, 0,
+                         first_point_given | colour_given);
+        delay_seconds(0.001);
+    }
+    delay_seconds(60);
+}
+
+TEST(FrameTurns, FramesWhileThePageChangesAndTheLastOneWhole)
+{
+    HeadlessOptions options;
+    options.build_frames = true;
+    options.close_at_ms = 10000;
+    const HeadlessResult result = run_headless(draw_then_wait, options);
+    EXPECT_TRUE(result.ended);
+    const Frame* newest = presentation_frames().take_newest();
+    ASSERT_NE(newest, nullptr);
+    EXPECT_TRUE(frame_shows_page(*newest, current_page()));
+    // About 400 ms of drawing: 13 frame periods, the start screen's frame
+    // and the first of mode 9.
+    EXPECT_LE(newest->sequence(), 400u / frame_period_ms + 3);
+    EXPECT_GE(newest->sequence(), 400u / frame_period_ms - 1);
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ private:
     // word differs from `seen` (nullptr: a plain sleep) or the deadline.
     void wait_until(const std::atomic<uint32_t>* word, uint32_t seen, int64_t deadline_us)
     {
+        ++result_.program_waits;
         for (;;) {
             run_due();
             if (word != nullptr && word->load() != seen) return;
@@ -118,6 +119,7 @@ private:
             const uint32_t word = housekeeping_wake.read();
             if (word != housekeeping_seen_ || (housekeeping_due_us_ != never && housekeeping_due_us_ <= now)) {
                 housekeeping_seen_ = word;
+                ++result_.housekeeping_turns;
                 const int64_t next_ms = housekeeping_.turn(now / 1000);
                 housekeeping_due_us_ = next_ms < 0 ? never : next_ms * 1000;
                 ran = true;

@@ -52,6 +52,11 @@ struct HeadlessResult {
     size_t box_count = 0;
     bool end_requested = false;  // end_requested_flag at the end
     bool close_requested = false;
+    // How often the program thread waited, slept or yielded, and how many
+    // housekeeping turns ran: a wait that nothing wakes costs one of each
+    // however long it lasts.
+    uint64_t program_waits = 0;
+    uint64_t housekeeping_turns = 0;
 };
 
 // Runs the routine to its end (or the time limit). The page, the window
