@@ -346,10 +346,12 @@ TEST(InputNumbers, AnExitRequestLeavesTheEntryAndTheBlockCursor)
 // Real threads: keys posted from another thread while the input runs on the
 // program thread and the housekeeping thread builds frames from the page.
 
+std::atomic<bool> input_started{false};
 std::atomic<bool> input_done{false};
 
 void input_then_wait_for_the_end()
 {
+    input_started.store(true);
     input_routine();
     input_done.store(true);
     for (;;) {
@@ -361,10 +363,13 @@ void input_then_wait_for_the_end()
 TEST(InputNumbers, KeysFromTheWindowThreadReachTheInput)
 {
     setup = InputSetup{};
+    input_started.store(false);
     input_done.store(false);
     RealTimeTestPlatform real_time;
     set_platform(&real_time);
     std::thread window([] {
+        // The window's keys come once the runtime has set its run up.
+        while (!input_started.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         for (const char c : std::string("2x4\r")) {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             KeyEvent e;
@@ -372,7 +377,7 @@ TEST(InputNumbers, KeysFromTheWindowThreadReachTheInput)
             post_key_down(e);
         }
         while (!input_done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        close_request_flag.store(1);
+        request_close();
     });
     const int code = runtime_main(0, nullptr, input_then_wait_for_the_end, WindowBackend{});
     window.join();

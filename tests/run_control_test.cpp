@@ -164,6 +164,8 @@ TEST(Shutdown, RealThreadsEndWithinAboutFiftyMilliseconds)
     RealTimeTestPlatform test_platform;
     set_platform(&test_platform);
     std::thread closer([] {
+        // The close comes once the runtime has set its run up.
+        while (reached.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         request_close();
     });
