@@ -187,8 +187,9 @@ void redraw(bool exposed)
     const int32_t scaling = window_scaling_mode();
     if (mode == mode_window && pending == mode_none && resize_still_outstanding()) {
         // The window has not answered the last resize yet: a size report that
-        // came meanwhile waits for a later redraw (the next timer tick asks
-        // again), so the user's last size is never lost.
+        // came meanwhile waits for a later redraw (the event loop asks again
+        // once the resize is answered or its time runs out), so the user's
+        // last size is never lost.
         ws.size_report_since_redraw = ws.size_report_since_redraw || in.size_report_since_last;
     } else if (mode == mode_window && pending == mode_none) {
         const FollowDecision d = ws.sizes.follow(scaling, fs);
@@ -387,7 +388,8 @@ int poll_timeout_ms()
         if (wake >= 0) empty_wake_fd(wake);
         extra_keys_poll();
         apply_title_if_changed();
-        if (redraw_wanted()) {
+        const bool asked = redraw_wanted();
+        if (asked) {
             ws.loop_asked = true;
             glutPostRedisplay();
         }
@@ -397,9 +399,13 @@ int poll_timeout_ms()
             // process.
             for (;;) pause();
         }
+        // freeglut draws only a window that is on screen: a redraw it held
+        // back comes with the Expose that shows the window again, so it is
+        // not asked for again and again meanwhile.
+        const bool held_back = asked && ws.loop_asked;
         // A key that ended the pause, a size report or a new frame that came
         // meanwhile: look again before sleeping.
-        if (redraw_wanted() || XPending(display) > 0) continue;
+        if (XPending(display) > 0 || (!held_back && redraw_wanted())) continue;
         // Without the eventfd the frames are looked for every 16 ms.
         const int timeout = wake >= 0 ? poll_timeout_ms() : 16;
         poll(fds, count, timeout);
