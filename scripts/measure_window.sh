@@ -109,7 +109,7 @@ cleanup() {
     stop_pid "$child"
     stop_pid "$wm_pid"
     stop_pid "$xvfb_pid"
-    [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
+    rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -552,7 +552,8 @@ awk -v runs="$runs" -v window_s="$window_s" -v settle_s="$settle_s" -v step_wait
         }
         row("peak RSS, VmHWM (MiB)", "rss.program", "rss.bare", "%.1f")
         printf "(a capture of the window by a screenshot process takes about %.0f ms; the close time includes starting xdriver;\n", med["capture_ms"]
-        printf " the program'"'"'s RSS is taken at the closing prompt, after the whole drawing)\n"
+        printf " the program'"'"'s RSS is taken at the closing prompt, after the whole drawing%s)\n",
+            index(" " measured " ", " step ") ? "; the step rows compare with the bare idle figures" : ""
 
         printf "\nIn each wait: CPU and wake-ups over the window. Goals (judged on the largest value of the runs): CPU <= 0.5 %% of a core,\n"
         printf "no thread above 0.5 %%, wake-ups <= 60/s summed over all threads (aim <= 10/s). ok = within the goal, aim = within the aim too\n"
