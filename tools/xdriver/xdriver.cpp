@@ -11,9 +11,18 @@
 //   xdriver size ID                                  prints "W H"
 //   xdriver wait-size ID W H [--timeout-ms N]
 //   xdriver screenshot ID out.png
-//   xdriver key [--delay-ms N] NAME...   e.g. KP_Add plus Return alt+Return ctrl+Break
+//   xdriver key [--delay-ms N] [--print-time] NAME...
+//                                        e.g. KP_Add plus Return alt+Return ctrl+Break
 //   xdriver type [--delay-ms N] TEXT
-//   xdriver close ID                     WM_DELETE_WINDOW to the client window
+//   xdriver close ID [--print-time]      WM_DELETE_WINDOW to the client window
+//   xdriver key-then-wait-change ID NAME [--timeout-ms N]
+//                                        captures the window, sends the key,
+//                                        captures it again and again until a
+//                                        capture differs; prints "MS CAPTURE_MS":
+//                                        the time from the key's arrival at the
+//                                        server to the end of the first capture
+//                                        that differs, and the mean time of one
+//                                        capture (the figure's resolution)
 //   xdriver click ID X Y [--button N]    pointer to (X, Y) in the window, click
 //   xdriver move ID X Y                  pointer to (X, Y) in the window
 //   xdriver resize ID W H                asks for a client size
@@ -22,6 +31,11 @@
 //   xdriver grab-keyboard MS             holds the keyboard for MS ms, as
 //                                        another client may; prints
 //                                        "grabbed" once it holds it
+//
+// --print-time prints the wall-clock time (microseconds since 1970, the
+// clock of bash's EPOCHREALTIME) at which the server had taken the last key
+// or the close request, so that a script can time what follows from the send
+// rather than from the start of xdriver.
 //
 // Exit codes: 0 done, 1 not found / timed out / X failure, 2 usage.
 // Window ids are printed in decimal and read in decimal or 0x-hex. Timeouts
@@ -68,9 +82,10 @@ void usage()
         "       xdriver size ID\n"
         "       xdriver wait-size ID W H [--timeout-ms N]\n"
         "       xdriver screenshot ID out.png\n"
-        "       xdriver key [--delay-ms N] NAME...   (modifier prefixes: shift+ ctrl+ alt+ super+)\n"
+        "       xdriver key [--delay-ms N] [--print-time] NAME...   (modifier prefixes: shift+ ctrl+ alt+ super+)\n"
         "       xdriver type [--delay-ms N] TEXT\n"
-        "       xdriver close ID\n"
+        "       xdriver close ID [--print-time]\n"
+        "       xdriver key-then-wait-change ID NAME [--timeout-ms N]\n"
         "       xdriver click ID X Y [--button N]\n"
         "       xdriver move ID X Y\n"
         "       xdriver resize ID W H\n"
@@ -105,6 +120,14 @@ bool parse_window(const char* text, Window& out)
 using Clock = std::chrono::steady_clock;
 
 void sleep_ms(long ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The wall clock in microseconds since 1970, as bash's EPOCHREALTIME gives it.
+void print_time_now()
+{
+    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    std::printf("%lld\n", static_cast<long long>(
+                               std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count()));
+}
 
 // ---- Window titles ----
 
@@ -421,6 +444,73 @@ int send_keys(Display* dpy, const std::vector<std::string>& names, long delay_ms
     return exit_ok;
 }
 
+// The client area's pixels as the server holds them, row after row; empty
+// when the window cannot be captured.
+std::vector<char> capture_bytes(Display* dpy, Window w, int width, int height)
+{
+    std::vector<char> bytes;
+    x_error_seen = false;
+    XImage* image = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) return bytes;
+    if (!x_error_seen) {
+        bytes.assign(image->data, image->data + static_cast<size_t>(image->bytes_per_line) * height);
+    }
+    XDestroyImage(image);
+    return bytes;
+}
+
+// Sends one key and times the first change of the window's picture: the
+// clock starts when the server has taken the key and stops at the end of the
+// first capture that differs from the one taken before the key.
+int key_then_wait_change(Display* dpy, Window w, const std::string& name, long timeout_ms)
+{
+    int width = 0;
+    int height = 0;
+    if (!window_size(dpy, w, width, height)) {
+        std::fprintf(stderr, "xdriver: no window %lu\n", static_cast<unsigned long>(w));
+        return exit_failed;
+    }
+    XkbDescPtr xkb = XkbGetMap(dpy, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+    if (xkb == nullptr) {
+        std::fputs("xdriver: no keyboard map\n", stderr);
+        return exit_failed;
+    }
+    KeyStroke stroke;
+    const bool known = parse_stroke(dpy, xkb, name, stroke);
+    XkbFreeKeyboard(xkb, 0, True);
+    if (!known) {
+        std::fprintf(stderr, "xdriver: unknown key \"%s\"\n", name.c_str());
+        return exit_usage;
+    }
+    const std::vector<char> before = capture_bytes(dpy, w, width, height);
+    if (before.empty()) {
+        std::fprintf(stderr, "xdriver: cannot capture window %lu\n", static_cast<unsigned long>(w));
+        return exit_failed;
+    }
+    press(dpy, stroke);   // returns once the server has taken the key
+    const auto sent = Clock::now();
+    const auto deadline = sent + std::chrono::milliseconds(timeout_ms);
+    long captures = 0;
+    for (;;) {
+        const std::vector<char> now = capture_bytes(dpy, w, width, height);
+        const auto taken = Clock::now();
+        ++captures;
+        if (now.empty()) {
+            std::fprintf(stderr, "xdriver: cannot capture window %lu\n", static_cast<unsigned long>(w));
+            return exit_failed;
+        }
+        if (now != before) {
+            const double ms = std::chrono::duration<double, std::milli>(taken - sent).count();
+            std::printf("%.2f %.2f\n", ms, ms / static_cast<double>(captures));
+            return exit_ok;
+        }
+        if (taken >= deadline) break;
+    }
+    std::fprintf(stderr, "xdriver: the picture did not change within %ld ms of the key\n", timeout_ms);
+    return exit_failed;
+}
+
 // ---- Pointer and window manager requests ----
 
 bool to_root(Display* dpy, Window w, int x, int y, int& root_x, int& root_y)
@@ -516,6 +606,17 @@ int grab_keyboard(Display* dpy, long hold_ms)
     return exit_ok;
 }
 
+// Takes a "--name" flag out of the arguments; true when it was there.
+bool take_flag(std::vector<std::string>& args, const char* name)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != name) continue;
+        args.erase(args.begin() + static_cast<long>(i));
+        return true;
+    }
+    return false;
+}
+
 // Reads "--name VALUE" options after the positional arguments.
 bool take_option(std::vector<std::string>& args, const char* name, long& value)
 {
@@ -546,18 +647,12 @@ int run(Display* dpy, const std::string& command, std::vector<std::string> args)
                 break;
             }
         }
-        bool focused = false;
-        for (size_t i = 0; i < args.size(); ++i) {
-            if (args[i] == "--focused") {
-                focused = true;
-                args.erase(args.begin() + static_cast<long>(i));
-                break;
-            }
-        }
+        const bool focused = take_flag(args, "--focused");
         if (!have_title || !args.empty()) return exit_usage;
         return find_window(dpy, title, focused, timeout_ms);
     }
     if (command == "wait-wm") return args.empty() ? wait_wm(dpy, timeout_ms) : exit_usage;
+    const bool print_time = (command == "key" || command == "close") && take_flag(args, "--print-time");
     if (command == "grab-keyboard") {
         long hold_ms = 0;
         if (args.size() != 1 || !parse_long(args[0].c_str(), hold_ms) || hold_ms < 0) return exit_usage;
@@ -565,7 +660,11 @@ int run(Display* dpy, const std::string& command, std::vector<std::string> args)
     }
     if (command == "key" || command == "type") {
         if (!take_option(args, "--delay-ms", delay_ms) || delay_ms < 0 || args.empty()) return exit_usage;
-        if (command == "key") return send_keys(dpy, args, delay_ms);
+        if (command == "key") {
+            const int code = send_keys(dpy, args, delay_ms);
+            if (code == exit_ok && print_time) print_time_now();
+            return code;
+        }
         if (args.size() != 1) return exit_usage;
         std::vector<std::string> names;
         for (char c : args[0]) names.push_back(c == '\n' ? "Return" : std::string(1, c));
@@ -576,7 +675,7 @@ int run(Display* dpy, const std::string& command, std::vector<std::string> args)
     Window w = None;
     if (args.empty() || !parse_window(args[0].c_str(), w)) return exit_usage;
     std::vector<long> numbers;
-    for (size_t i = 1; i < args.size() && command != "screenshot"; ++i) {
+    for (size_t i = 1; i < args.size() && command != "screenshot" && command != "key-then-wait-change"; ++i) {
         long n = 0;
         if (!parse_long(args[i].c_str(), n)) return exit_usage;
         numbers.push_back(n);
@@ -597,7 +696,12 @@ int run(Display* dpy, const std::string& command, std::vector<std::string> args)
         return wait_size(dpy, w, static_cast<int>(numbers[0]), static_cast<int>(numbers[1]), timeout_ms);
     }
     if (command == "screenshot" && want(1)) return screenshot(dpy, w, args[1].c_str());
-    if (command == "close" && want(0)) return close_window(dpy, w);
+    if (command == "close" && want(0)) {
+        const int code = close_window(dpy, w);
+        if (code == exit_ok && print_time) print_time_now();
+        return code;
+    }
+    if (command == "key-then-wait-change" && want(1)) return key_then_wait_change(dpy, w, args[1], timeout_ms);
     if (command == "focus" && want(0)) return focus_window(dpy, w);
     if ((command == "click" || command == "move") && want(2)) {
         return pointer(dpy, w, static_cast<int>(numbers[0]), static_cast<int>(numbers[1]),
@@ -622,7 +726,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 2, argv + argc);
     static const char* const commands[] = {"find-window", "size", "wait-size", "screenshot", "key", "type",
                                            "close",       "click", "move",     "resize",     "focus", "wait-wm",
-                                           "grab-keyboard"};
+                                           "grab-keyboard", "key-then-wait-change"};
     bool known = false;
     for (const char* c : commands) known = known || command == c;
     if (!known) {
@@ -639,7 +743,8 @@ int main(int argc, char** argv)
     int error_base = 0;
     int major = 0;
     int minor = 0;
-    if ((command == "key" || command == "type" || command == "click" || command == "move") &&
+    if ((command == "key" || command == "type" || command == "click" || command == "move" ||
+         command == "key-then-wait-change") &&
         !XTestQueryExtension(dpy, &event_base, &error_base, &major, &minor)) {
         std::fputs("xdriver: the display has no XTest extension\n", stderr);
         XCloseDisplay(dpy);
