@@ -73,6 +73,9 @@ struct WindowState {
     bool redraw_again = false;        // a redraw must not skip (asked again, after a pause)
     bool loop_asked = false;          // the redraw comes from our loop, not an expose
     bool window_gone = false;         // freeglut destroyed it (a close that got past the filter)
+    // freeglut carries out a resize or a change of full screen at its next
+    // step, not when it is asked: the loop takes that step before it sleeps.
+    bool glut_work_deferred = false;
     bool swap_skipped = false;        // the last drawing was not shown (paused)
     uint32_t applied_title_generation = 0;
     bool full_screen = false;
@@ -99,6 +102,7 @@ void ask_client_size(Size size, int retries = 0)
 {
     if (size == ws.sizes.client && retries == 0) return;   // no report would come
     glutReshapeWindow(size.w, size.h);
+    ws.glut_work_deferred = true;
     ws.resize_outstanding = true;
     ws.resize_asked = size;
     ws.resize_asked_at = Clock::now();
@@ -200,10 +204,12 @@ void redraw(bool exposed)
     if (pending != mode_none && !resize_still_outstanding()) {
         if (pending == mode_window && ws.full_screen) {
             glutLeaveFullScreen();
+            ws.glut_work_deferred = true;
             ws.full_screen = false;
             ask_client_size(ws.sizes.frame, leave_full_screen_retries);
         } else if (pending != mode_window && !ws.full_screen) {
             glutFullScreen();
+            ws.glut_work_deferred = true;
             ws.full_screen = true;
         }
         presentation_mode_applied(pending);
@@ -244,6 +250,7 @@ void on_reshape(int w, int h)
     } else if (ws.resize_retries > 0) {
         --ws.resize_retries;
         glutReshapeWindow(ws.resize_asked.w, ws.resize_asked.h);
+        ws.glut_work_deferred = true;
         ws.resize_asked_at = Clock::now();
     }
 }
@@ -403,6 +410,10 @@ int poll_timeout_ms()
         // back comes with the Expose that shows the window again, so it is
         // not asked for again and again meanwhile.
         const bool held_back = asked && ws.loop_asked;
+        if (ws.glut_work_deferred) {
+            ws.glut_work_deferred = false;
+            continue;
+        }
         // A key that ended the pause, a size report or a new frame that came
         // meanwhile: look again before sleeping.
         if (XPending(display) > 0 || (!held_back && redraw_wanted())) continue;
