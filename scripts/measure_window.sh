@@ -586,12 +586,16 @@ awk -v runs="$runs" -v window_s="$window_s" -v settle_s="$settle_s" -v step_wait
         printf "xdriver process. Goal for the close request and Ctrl+Break: <= 50 ms from the send in every run (judged on the largest)\n"
         printf "%-40s %-18s %-22s %-21s %s\n", "wait", "request", "from the send", "from xdriver'"'"'s start", "<=50"
         for (i = 1; i <= nw; i++) {
-            end_row(waits[i], "close", waits[i] != "bare")
-            end_row(waits[i], "break", 1)
+            # With the error box open the end waits for the box'"'"'s answer (the
+            # program thread waits in the box, and the shutdown waits for
+            # it); Ctrl+Break goes to the box, which has the keyboard.
+            end_row(waits[i], "close", waits[i] != "bare" && waits[i] != "box")
+            end_row(waits[i], "break", waits[i] != "box")
             end_row(waits[i], "no", 0)
             end_row(waits[i], "key", 0)
         }
         if (ends == 0) printf "(ENDS=0: only the ends of the runs that took readings)\n"
+        if (index(" " measured " ", " box ")) printf "(with the error box open the process ends once the box is answered, whatever came meanwhile: no goal)\n"
 
         for (i = 1; i < nw; i++) threads("program, " label[waits[i]], waits[i] ".program")
         threads("bare freeglut", "bare.bare")
