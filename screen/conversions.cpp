@@ -47,5 +47,3 @@ void* alloc_variable_storage(size_t bytes, int place)
     run_state.variable_storage.blocks.push_back(block);
     return block;
 }
-
-void variable_storage_reset() { renew(run_state.variable_storage); }

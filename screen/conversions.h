@@ -1,5 +1,5 @@
 // The conversions of the routine (screen/routine/conversions.h), and the
-// reset of its storage at the start of a run.
+// storage of its variables, freed with the run's state.
 #pragma once
 
 #include <vector>
@@ -15,6 +15,3 @@ struct VariableStorageState {
     ~VariableStorageState();
     std::vector<void*> blocks;
 };
-
-// Renews the variable storage alone (tests).
-void variable_storage_reset();

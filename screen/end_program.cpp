@@ -47,12 +47,9 @@ void end_program()
 
     while (take_key()) {
     }
-    for (;;) {
-        const uint32_t seen = program_wake.read();   // before the flag and the queue
-        if (exit_requested_flag.load() != 0) halt_program_thread();
-        if (take_key()) break;
-        program_wake.wait(seen, no_deadline);
-    }
+    bool key_taken = false;
+    program_wake.wait_for([&] { return exit_requested_flag.load() != 0 || (key_taken = take_key()); });
+    if (!key_taken) halt_program_thread();   // the exit request came first
     request_end();
     halt_program_thread();
 }

@@ -17,14 +17,10 @@ bool hold_frame_building()
     if (++last_hold_ticket == 0) last_hold_ticket = 1;   // 0 means "no hold"
     page_hold_requested.store(last_hold_ticket);
     wake_frame_builder();
-    for (;;) {
-        // The word before the answer: the acknowledgement is stored before
-        // the builder wakes this thread.
-        const uint32_t seen = program_wake.read();
-        if (page_hold_acknowledged.load() == last_hold_ticket) return true;
-        if (exit_requested_flag.load() != 0) return false;
-        program_wake.wait(seen, no_deadline);
-    }
+    // The acknowledgement is stored before the builder wakes this thread.
+    program_wake.wait_for(
+        [] { return page_hold_acknowledged.load() == last_hold_ticket || exit_requested_flag.load() != 0; });
+    return page_hold_acknowledged.load() == last_hold_ticket;
 }
 
 void release_frame_building()
@@ -55,5 +51,3 @@ void wake_frame_builder()
     frame_builder_resting.store(false);
     wake_housekeeping();
 }
-
-void frame_requests_reset() { renew(run_state.frame_requests); }

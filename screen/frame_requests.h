@@ -66,6 +66,3 @@ struct FrameRequestState {
     // thread only).
     uint32_t last_hold_ticket = 0;
 };
-
-// Renews the frame requests alone (tests).
-void frame_requests_reset();

@@ -105,27 +105,14 @@ bool FrameBuffers::newer_complete() const
     return false;
 }
 
-void FrameBuffers::reset()
-{
-    for (Frame& f : frames_) {
-        f.width = 0;
-        f.height = 0;
-        f.tag.store(0);
-    }
-    last_sequence_ = 0;
-    display_ = nullptr;
-}
-
 // ---------------------------------------------------------------------------
 // Frame building (housekeeping thread).
 
 namespace {
 
-
 PageCopy& last_copy = run_state.presentation.last_copy;
 FrameBuffers& frames = run_state.presentation.frames;
 std::atomic<uint64_t>& frame_turns = run_state.presentation.frame_turns;
-
 
 // Renews the copy from the page; true when anything differed.
 bool renew_copy(const Page& page)
@@ -183,11 +170,10 @@ bool presentable(const Page* page)
            static_cast<int64_t>(page->width) * page->height <= frames.capacity();
 }
 
-// The page's serial and change count are those of the last copy.
-bool same_as_last_copy(const Page& page)
+// A page's serial and change count are those of the last copy.
+bool same_as_last_copy(uint64_t serial, uint64_t change_count)
 {
-    return last_copy.valid && page.serial == last_copy.page_serial &&
-           page.change_count.load(std::memory_order_seq_cst) == last_copy.change_count;
+    return last_copy.valid && serial == last_copy.page_serial && change_count == last_copy.change_count;
 }
 
 // A turn that finds the same page with the same change count as the last
@@ -209,9 +195,7 @@ FrameTurn build_if_changed()
     if (!presentable(page)) return FrameTurn::unchanged;
     const uint64_t serial = page->serial;
     const uint64_t changes = page->change_count.load(std::memory_order_acquire);
-    if (last_copy.valid && serial == last_copy.page_serial && changes == last_copy.change_count &&
-        !frame_rebuild_forced.load())
-        return FrameTurn::unchanged;
+    if (same_as_last_copy(serial, changes) && !frame_rebuild_forced.load()) return FrameTurn::unchanged;
     const bool changed = renew_copy(*page);
     last_copy.page_serial = serial;
     last_copy.change_count = changes;
@@ -240,7 +224,8 @@ bool frame_builder_may_rest()
     // same thread does both), so the page is still the one the turn saw or
     // one installed without a hold, and may be read.
     const Page* page = shown_page.load();
-    const bool unchanged = !presentable(page) || same_as_last_copy(*page);
+    const bool unchanged =
+        !presentable(page) || same_as_last_copy(page->serial, page->change_count.load(std::memory_order_seq_cst));
     if (unchanged && !frame_rebuild_forced.load() && page_hold_requested.load() == 0) return true;
     frame_builder_resting.store(false);
     return false;

@@ -98,8 +98,6 @@ public:
     bool newer_complete() const;
     const Frame* on_display() const { return display_; }
 
-    // All buffers free, no frame built; no other thread may use them now.
-    void reset();
 
 private:
     Frame& writable(Frame& frame);   // its pixels, allocated on first use

@@ -33,5 +33,3 @@ void presentation_mode_applied(int32_t mode)
     int32_t expected = mode;
     pending_mode.compare_exchange_strong(expected, mode_none);
 }
-
-void presentation_mode_reset() { renew(run_state.presentation_mode); }

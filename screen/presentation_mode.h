@@ -21,8 +21,6 @@ bool full_screen_smoothing();
 // meanwhile, which the next redraw handles).
 void presentation_mode_applied(int32_t mode);
 
-// The window, no smoothing, no change pending (start of a run).
-void presentation_mode_reset();
 
 // The presentation mode's part of the run's state (run_state.h): the window,
 // no smoothing, no change pending.

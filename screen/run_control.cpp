@@ -58,14 +58,10 @@ void line_event_check(int32_t line)
     // Clearing the flag first: a request that arrives during the check sets
     // it again and is seen at the next statement.
     event_pending_flag.store(0);
-    for (;;) {
-        // The word first, then the flags: the key that ends the pause and
-        // the exit request are stored before they wake this thread.
-        const uint32_t seen = program_wake.read();
-        if (exit_requested_flag.load() != 0) halt_program_thread();
-        if ((pause_flag.load() & 1) == 0) break;
-        program_wake.wait(seen, no_deadline);
-    }
+    // The key that ends the pause and the exit request are stored before
+    // they wake this thread.
+    program_wake.wait_for([] { return exit_requested_flag.load() != 0 || (pause_flag.load() & 1) == 0; });
+    if (exit_requested_flag.load() != 0) halt_program_thread();
     const uint32_t code = pending_error.load();
     if (code == 0) return;
     char title[64];
@@ -83,11 +79,7 @@ void halt_program_thread()
 {
     stop_mask.fetch_or(1);
     wake_housekeeping();   // the shutdown waits for this bit
-    for (;;) {
-        const uint32_t seen = program_wake.read();
-        if (exit_requested_flag.load() != 0) break;
-        program_wake.wait(seen, no_deadline);
-    }
+    program_wake.wait_for([] { return exit_requested_flag.load() != 0; });
     platform().park_forever();
     std::abort();   // park_forever never returns
 }

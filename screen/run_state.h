@@ -17,6 +17,7 @@
 
 #include <memory>
 
+#include "conversions.h"
 #include "frame_requests.h"
 #include "keys.h"
 #include "number_input.h"
@@ -26,7 +27,6 @@
 #include "run_control.h"
 #include "runtime.h"
 #include "text_values.h"
-#include "conversions.h"
 #include "wake.h"
 #include "window_settings.h"
 

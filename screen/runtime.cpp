@@ -18,20 +18,13 @@
 #include <thread>
 
 #include "backend.h"
-#include "conversions.h"
-#include "keys.h"
-#include "page.h"
 #include "platform.h"
 #include "presentation.h"
-#include "presentation_mode.h"
 #include "run_control.h"
 #include "run_state.h"
-#include "text_values.h"
 #include "wake.h"
-#include "window_settings.h"
 
 namespace {
-std::atomic<bool>& process_ended = run_state.process.ended;
 std::atomic<int>& process_exit_code = run_state.process.exit_code;
 }  // namespace
 
@@ -65,7 +58,6 @@ int64_t Housekeeping::turn(int64_t now_ms)
         if ((stop_mask.load() & 1) == 0) return no_deadline;
         ended_ = true;
         process_exit_code.store(0);
-        process_ended.store(true);
         platform().end_process(0);
         return no_deadline;
     }

@@ -71,10 +71,8 @@ private:
     int64_t next_frame_ms_ = 0;
 };
 
-// The process's part of the run's state (run_state.h): not ended, no exit
-// code yet.
+// The process's part of the run's state (run_state.h): no exit code yet.
 struct ProcessState {
-    std::atomic<bool> ended{false};
     std::atomic<int> exit_code{-1};
 };
 

@@ -41,7 +41,17 @@ public:
     void wait(uint32_t seen, int64_t deadline_ms) const;
     // After the caller's change: bumps the word and wakes its waiters.
     void signal();
-    std::atomic<uint32_t>& word() { return word_; }
+    // The protocol above, without a deadline: sleeps until `ready()` holds,
+    // looking again after every wake.
+    template <class Ready>
+    void wait_for(Ready ready) const
+    {
+        for (;;) {
+            const uint32_t seen = read();
+            if (ready()) return;
+            wait(seen, no_deadline);
+        }
+    }
 
 private:
     std::atomic<uint32_t> word_{0};

@@ -54,5 +54,3 @@ bool take_window_title(uint32_t& applied_generation, std::string& title)
     title = window_title();
     return true;
 }
-
-void window_settings_reset() { renew(run_state.window); }

@@ -29,6 +29,3 @@ struct WindowSettingsState {
     std::atomic<uint32_t> title_generation{0};
     std::atomic<int32_t> scaling_mode{0};
 };
-
-// Renews the window settings alone (tests).
-void window_settings_reset();
