@@ -16,14 +16,17 @@
 //                                          auto-repeats included; the keys
 //                                          its window system does not
 //                                          deliver must be fetched too
-//                                          (Pause, Break, Scroll Lock)
+//                                          (Pause, Break, Scroll Lock), all
+//                                          in the order they were typed
 //   request_close            main thread   the close box: the window stays
 //                                          until the process ends
 //   presentation_frames()    main thread   the display side of the frame
 //                                          buffers (presentation.h): take
 //                                          the newest frame, ask for a newer
-//   picture_paused           main thread   while paused the redraw draws but
-//                                          does not show (no buffer swap)
+//   picture_paused           main thread   while paused the window keeps the
+//                                          picture of the moment the pause
+//                                          began: a redraw draws the frame
+//                                          on display again, no newer one
 //   take_window_title        main thread   the title, once per change
 //   window_scaling_mode      main thread   0: pixel for pixel, 2: stretched
 //   presentation mode        main thread   presentation_mode.h: the mode,

@@ -21,7 +21,10 @@
 //  6. The window follows the frame's size (the aspect rule when the user
 //     resized it), and draws the frame as a texture: pixel for pixel when
 //     the client area has the frame's size, else stretched or letterboxed.
-//  7. The buffers are swapped, except while the picture is paused.
+//  7. The buffers are swapped. While the picture is paused, the redraw takes
+//     no newer frame: it draws the frame on display again (after an Expose,
+//     a resize), so the window keeps the picture of the moment the pause
+//     began.
 // The buffer states (free, being written, complete, on display) are the only
 // hand-over: a buffer's pixels are written only while it is being written
 // and read only while it is on display, with release/acquire on the state.

@@ -75,6 +75,18 @@ void line_event_check(int32_t line)
     pending_error.store(0);
 }
 
+void hold_program_thread_ms(int64_t ms)
+{
+    const int64_t end = platform().clock_ms() + ms;
+    for (;;) {
+        // The exit request is stored before it wakes this thread.
+        const uint32_t seen = program_wake.read();
+        if (exit_requested_flag.load() != 0) halt_program_thread();
+        if (platform().clock_ms() >= end) return;
+        program_wake.wait(seen, end);
+    }
+}
+
 void halt_program_thread()
 {
     stop_mask.fetch_or(1);

@@ -41,6 +41,11 @@ const char* error_message(int32_t code);
 // thread.
 void request_end();
 
+// The program thread waits `ms` milliseconds on the platform's clock; an
+// exit request (the close box, Ctrl+Break) parks it at once, as in a step's
+// wait. Keys and Pause neither end nor lengthen the wait.
+void hold_program_thread_ms(int64_t ms);
+
 // Records a run-time error: the first error of a statement wins; a code
 // below 1 is stored as 5. Sets event_pending_flag after storing the code.
 void raise_error(int32_t code);

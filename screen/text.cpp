@@ -105,7 +105,7 @@ void print_bytes_on(Page& page, const uint8_t* bytes, int32_t length, int32_t li
         const uint8_t byte = bytes[k];
         last_made_new_line = false;
         if (byte == bell_byte) {
-            runtime_sleep_ms(bell_pause_ms);
+            hold_program_thread_ms(bell_pause_ms);   // the close box cuts it short
             continue;
         }
         // Bytes 9-13 and 28-31 have control meanings elsewhere; no text here

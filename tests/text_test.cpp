@@ -18,13 +18,26 @@
 
 namespace {
 
-// Records the sleeps of the program thread instead of sleeping.
+// Records the program thread's waits instead of waiting: each lasts until
+// its deadline, unless `close_during_wait` sets the exit request in it (the
+// close box, as the housekeeping thread answers it).
 class RecordingPlatform : public Platform {
 public:
-    std::vector<int64_t> sleeps;
-    int64_t clock_ms() override { return 0; }
-    void sleep_ms(int64_t ms) override { sleeps.push_back(ms); }
-    void wait(const std::atomic<uint32_t>&, uint32_t, int64_t) override {}
+    std::vector<int64_t> waits;   // their lengths in ms
+    bool close_during_wait = false;
+    int64_t now = 0;
+    int64_t clock_ms() override { return now; }
+    void sleep_ms(int64_t ms) override { now += ms; }
+    void wait(const std::atomic<uint32_t>&, uint32_t, int64_t deadline_ms) override
+    {
+        if (close_during_wait) {
+            exit_requested_flag.store(1);
+            waits.push_back(0);
+            return;
+        }
+        waits.push_back(deadline_ms - now);
+        now = deadline_ms;
+    }
     void wake(std::atomic<uint32_t>&) override {}
     void yield() override {}
     BoxAnswer message_box(const MessageBoxRequest&) override { return BoxAnswer::ok; }
@@ -345,12 +358,22 @@ TEST_F(TextOutput, BellPausesAndPaintsNothing)
     fill_text_rows(page(), 2, 2, marker);
     set_text_cursor(2, 2, 0, 0, 0, 3);
     print("\a");
-    EXPECT_EQ(platform_.sleeps, std::vector<int64_t>{250});
+    EXPECT_EQ(platform_.waits, std::vector<int64_t>{250});
     expect_cursor(2, 2, false);
     EXPECT_EQ(cell_char(2, 2), '?');
     print("A\aB");
-    EXPECT_EQ(platform_.sleeps, (std::vector<int64_t>{250, 250}));
+    EXPECT_EQ(platform_.waits, (std::vector<int64_t>{250, 250}));
     EXPECT_EQ(row_text(2, 1, 4), "?AB?");
+}
+
+TEST_F(TextOutput, CloseDuringABellParksTheProgramThreadAtOnce)
+{
+    set_text_cursor(2, 2, 0, 0, 0, 3);
+    platform_.close_during_wait = true;
+    EXPECT_THROW(print("\a\a\a\a"), ProgramThreadParked);
+    EXPECT_EQ(platform_.waits, std::vector<int64_t>{0});
+    EXPECT_EQ(platform_.now, 0);
+    EXPECT_EQ(stop_mask.load() & 1, 1u);
 }
 
 TEST_F(TextOutput, NothingHappensWhileAnErrorIsPending)

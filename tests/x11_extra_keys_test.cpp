@@ -1,4 +1,4 @@
-// The keys that the window's second X connection reads: only those that
+// The keys that the window posts beside freeglut's: only those that
 // freeglut does not deliver itself.
 #include <gtest/gtest.h>
 

@@ -36,8 +36,21 @@ std::string formatted(const char* format, va_list args)
     return line;
 }
 
+// The server closes its connections one after the other as it goes: ours
+// may follow the one that failed a little later.
+constexpr int hang_up_wait_ms = 250;
+
+bool server_gone(int fd)
+{
+    pollfd p{fd, POLLRDHUP, 0};
+    return poll(&p, 1, hang_up_wait_ms) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 void on_glut_error(const char* format, va_list args)
 {
+    // A server lost during start-up fails freeglut in whatever it was doing
+    // (making the GL context, say): then the loss is what to say.
+    if (own_connection != nullptr && server_gone(ConnectionNumber(own_connection))) x11_connection_lost();
     const std::string line = formatted(format, args);
     x11_end_with_line(line.c_str());
 }
@@ -57,16 +70,6 @@ void on_glut_warning(const char* format, va_list args)
 struct sigaction previous_segv_action;
 volatile sig_atomic_t watched_fd = -1;
 volatile sig_atomic_t watched_thread = 0;
-
-// The server closes its connections one after the other as it goes: ours
-// may follow the one that failed a little later.
-constexpr int hang_up_wait_ms = 250;
-
-bool server_gone(int fd)
-{
-    pollfd p{fd, POLLRDHUP, 0};
-    return poll(&p, 1, hang_up_wait_ms) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
-}
 
 void on_crash(int, siginfo_t*, void*)
 {

@@ -1,19 +1,21 @@
 // The window on X11 through freeglut and OpenGL, main thread only.
 //
-// The event loop is our own: it sleeps in poll() on the X connection, the
-// extra keys' connection and an eventfd that other threads write when a
-// frame is complete or the title changed, and runs freeglut one step at a
+// The event loop is our own: it sleeps in poll() on the X connection and an
+// eventfd that other threads write when a frame is complete or the title
+// changed, and runs freeglut one step at a
 // time (glutMainLoopEvent) when something came. No timer wakes it while
 // nothing happens. When there is something new to show, the redraw takes
 // the newest complete frame (presentation.h), lets the window follow the
 // frame's size and the aspect rule (presentation_rules.h), carries out a
 // pending Alt+Enter change, and draws the frame as a texture: pixel for
 // pixel when the client area has the frame's size, else stretched or
-// letterboxed, on black. While the picture is paused the buffers are not
-// swapped. Key presses become KeyEvents for post_key_down; the keys freeglut
-// does not deliver come through x11_extra_keys. The close box only sets the
-// close request: the window stays until the housekeeping thread ends the
-// process.
+// letterboxed, on black. While the picture is paused the window keeps the
+// picture of the moment the pause began: the frame on display is drawn
+// again whenever the window must be repainted, and newer frames wait. Key
+// presses become KeyEvents for post_key_down; the keys freeglut does not
+// deliver are put in their place among them by x11_extra_keys. The close
+// box only sets the close request: the window stays until the housekeeping
+// thread ends the process.
 //
 // The double-buffered RGBA surface with a depth buffer is what the program
 // asks of the display (without one it ends with exit code 1), and the
@@ -76,7 +78,6 @@ struct WindowState {
     // freeglut carries out a resize or a change of full screen at its next
     // step, not when it is asked: the loop takes that step before it sleeps.
     bool glut_work_deferred = false;
-    bool swap_skipped = false;        // the last drawing was not shown (paused)
     uint32_t applied_title_generation = 0;
     bool full_screen = false;
     GLuint texture = 0;
@@ -171,17 +172,20 @@ void draw(const Frame& frame, const Destination& dest)
 void redraw(bool exposed)
 {
     FrameBuffers& frames = presentation_frames();
+    // While paused, the frame on display is the picture of the moment the
+    // pause began (every redraw since has drawn it): it is drawn again and
+    // shown, for a server that does not keep a covered window's pixels.
     const bool paused = picture_paused();
     RedrawInputs in;
-    in.newer_frame_complete = frames.newer_complete();
+    in.newer_frame_complete = !paused && frames.newer_complete();
     in.mode_change_pending = pending_presentation_mode() != mode_none;
     in.size_report_since_last = ws.size_report_since_redraw;
-    in.forced = exposed || ws.redraw_again || (ws.swap_skipped && !paused);
+    in.forced = exposed || ws.redraw_again;
     if (!redraw_needed(in)) return;
     ws.size_report_since_redraw = false;
     ws.redraw_again = false;
 
-    const Frame* frame = frames.take_newest();
+    const Frame* frame = paused ? frames.on_display() : frames.take_newest();
     if (frame == nullptr) return;   // nothing built yet: the client area stays as it is
     const Size fs{frame->width, frame->height};
 
@@ -219,12 +223,7 @@ void redraw(bool exposed)
 
     const Destination dest = picture_destination(ws.sizes.client, fs, mode, scaling, full_screen_smoothing());
     draw(*frame, dest);
-    if (paused) {
-        ws.swap_skipped = true;   // the window keeps the picture from before the pause
-    } else {
-        glutSwapBuffers();
-        ws.swap_skipped = false;
-    }
+    glutSwapBuffers();
 }
 
 // ---------------------------------------------------------------------------
@@ -266,7 +265,7 @@ void set_modifiers(KeyEvent& e)
 void on_keyboard(unsigned char key, int, int)
 {
     try {
-        extra_keys_poll();   // a Pause pressed just before comes first
+        extra_keys_before_glut_key();   // a Pause pressed just before comes first
         KeyEvent e;
         e.character = key;
         set_modifiers(e);
@@ -311,7 +310,7 @@ Key key_of_special(int code)
 void on_special(int code, int, int)
 {
     try {
-        extra_keys_poll();
+        extra_keys_before_glut_key();
         KeyEvent e;
         e.key = key_of_special(code);
         set_modifiers(e);
@@ -364,11 +363,9 @@ void empty_wake_fd(int fd)
 bool redraw_wanted()
 {
     FrameBuffers& frames = presentation_frames();
-    const bool newer = frames.newer_complete();
+    const bool newer = !picture_paused() && frames.newer_complete();   // paused: they wait
     if (!newer && frames.on_display() == nullptr) return false;   // nothing built yet
     if (newer) return true;
-    const bool paused = picture_paused();
-    if (ws.swap_skipped && !paused) return true;   // the pause is over
     if (resize_still_outstanding()) return false;
     return pending_presentation_mode() != mode_none || ws.size_report_since_redraw || ws.redraw_again;
 }
@@ -386,14 +383,12 @@ int poll_timeout_ms()
 {
     Display* display = glXGetCurrentDisplay();
     const int wake = wake_fd.load();
-    pollfd fds[3] = {};
+    pollfd fds[2] = {};
     nfds_t count = 0;
     fds[count++] = pollfd{ConnectionNumber(display), POLLIN, 0};
     if (wake >= 0) fds[count++] = pollfd{wake, POLLIN, 0};
-    if (extra_keys_fd() >= 0) fds[count++] = pollfd{extra_keys_fd(), POLLIN, 0};
     for (;;) {
         if (wake >= 0) empty_wake_fd(wake);
-        extra_keys_poll();
         apply_title_if_changed();
         const bool asked = redraw_wanted();
         if (asked) {
@@ -401,6 +396,7 @@ int poll_timeout_ms()
             glutPostRedisplay();
         }
         glutMainLoopEvent();   // the X events read so far, then the redraw
+        extra_keys_after_glut_step();
         if (ws.window_gone) {
             // Nothing left to draw into: the housekeeping thread ends the
             // process.
@@ -461,7 +457,7 @@ int run_window(int argc, char** argv)
     apply_title_if_changed();
 
     install_event_filter();
-    extra_keys_open(static_cast<unsigned long>(glXGetCurrentDrawable()));
+    extra_keys_install();
 
     glewExperimental = GL_TRUE;
     const GLenum glew = glewInit();

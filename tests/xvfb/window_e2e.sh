@@ -100,6 +100,10 @@ keys_give "$(printf 'key 43\nkey 43\nkey 8\nkey 13\nkey 0 72')" KP_Add shift+equ
 keys_give "key 45" Pause KP_Add KP_Subtract
 keys_give "key 97" ctrl+Num_Lock b a
 keys_give "key 99" Pause Scroll_Lock c
+#    Keys sent back to back take effect in the order they were typed, though
+#    freeglut delivers Pause to nobody: a "5" typed before a Pause is queued,
+#    one typed after it only ends the pause.
+keys_give "$(printf 'key 53\nkey 53\nkey 53\nkey 53\nkey 55')" 5 Pause 6 5 Pause 6 5 Pause 6 5 Pause 6 Pause 5 Pause 5 7
 
 # 3. A resize by the user keeps the aspect: width 800 gives 800 x 437.
 "$XDRIVER" resize "$win" 800 350 || fail "resize"

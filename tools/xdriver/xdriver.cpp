@@ -26,6 +26,10 @@
 //   xdriver click ID X Y [--button N]    pointer to (X, Y) in the window, click
 //   xdriver move ID X Y                  pointer to (X, Y) in the window
 //   xdriver resize ID W H                asks for a client size
+//   xdriver place ID X Y                 moves the window to (X, Y) on the
+//                                        screen (without a window manager)
+//   xdriver cover ID MS                  maps a window of another client over
+//                                        the window for MS ms, then unmaps it
 //   xdriver focus ID                     raises the window and gives it focus
 //   xdriver wait-wm [--timeout-ms N]     until a window manager runs
 //   xdriver grab-keyboard MS             holds the keyboard for MS ms, as
@@ -89,6 +93,8 @@ void usage()
         "       xdriver click ID X Y [--button N]\n"
         "       xdriver move ID X Y\n"
         "       xdriver resize ID W H\n"
+        "       xdriver place ID X Y\n"
+        "       xdriver cover ID MS\n"
         "       xdriver focus ID\n"
         "       xdriver wait-wm [--timeout-ms N]\n"
         "       xdriver grab-keyboard MS\n",
@@ -564,6 +570,44 @@ int resize_window(Display* dpy, Window w, int width, int height)
     return x_error_seen ? exit_failed : exit_ok;
 }
 
+int place_window(Display* dpy, Window w, int x, int y)
+{
+    x_error_seen = false;
+    XMoveWindow(dpy, w, x, y);
+    XSync(dpy, False);
+    return x_error_seen ? exit_failed : exit_ok;
+}
+
+// An override-redirect window of a colour the page's palette does not have,
+// over the whole window and a margin around it; unmapping it exposes the
+// window again.
+int cover_window(Display* dpy, Window w, long hold_ms)
+{
+    int width = 0;
+    int height = 0;
+    int root_x = 0;
+    int root_y = 0;
+    if (!window_size(dpy, w, width, height) || !to_root(dpy, w, 0, 0, root_x, root_y)) {
+        std::fprintf(stderr, "xdriver: no window %lu\n", static_cast<unsigned long>(w));
+        return exit_failed;
+    }
+    constexpr int margin = 10;
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0x123456;
+    const Window cover = XCreateWindow(dpy, DefaultRootWindow(dpy), root_x - margin, root_y - margin,
+                                       static_cast<unsigned>(width + 2 * margin),
+                                       static_cast<unsigned>(height + 2 * margin), 0, CopyFromParent,
+                                       InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
+                                       &attributes);
+    XMapRaised(dpy, cover);
+    XSync(dpy, False);
+    sleep_ms(hold_ms);
+    XDestroyWindow(dpy, cover);
+    XSync(dpy, False);
+    return exit_ok;
+}
+
 int focus_window(Display* dpy, Window w)
 {
     x_error_seen = false;
@@ -703,6 +747,11 @@ int run(Display* dpy, const std::string& command, std::vector<std::string> args)
     }
     if (command == "key-then-wait-change" && want(1)) return key_then_wait_change(dpy, w, args[1], timeout_ms);
     if (command == "focus" && want(0)) return focus_window(dpy, w);
+    if (command == "place" && want(2)) return place_window(dpy, w, static_cast<int>(numbers[0]), static_cast<int>(numbers[1]));
+    if (command == "cover" && want(1)) {
+        if (numbers[0] < 0) return exit_usage;
+        return cover_window(dpy, w, numbers[0]);
+    }
     if ((command == "click" || command == "move") && want(2)) {
         return pointer(dpy, w, static_cast<int>(numbers[0]), static_cast<int>(numbers[1]),
                        command == "click" ? static_cast<int>(button) : 0);
@@ -726,7 +775,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 2, argv + argc);
     static const char* const commands[] = {"find-window", "size", "wait-size", "screenshot", "key", "type",
                                            "close",       "click", "move",     "resize",     "focus", "wait-wm",
-                                           "grab-keyboard", "key-then-wait-change"};
+                                           "grab-keyboard", "key-then-wait-change", "place", "cover"};
     bool known = false;
     for (const char* c : commands) known = known || command == c;
     if (!known) {
