@@ -1,10 +1,6 @@
-// Time: the millisecond clock; the wait of an animation step
-// (delay_seconds) is the routine's (screen/routine/delay.h).
+// Time: the wait of an animation step (delay_seconds) is the routine's
+// (screen/routine/delay.h); the clock it reads is the platform's
+// (platform.h).
 #pragma once
 
-#include <cstdint>
-
 #include "screen/routine/delay.h"
-
-// Elapsed milliseconds since the start (monotonic).
-int64_t millisecond_clock();

@@ -23,14 +23,30 @@ void force_frame_rebuild();
 
 // The frame builder rests (sleeps without a deadline) once a frame turn
 // found the page unchanged; the first change of the page wakes it. This is
-// a Dekker hand-shake, so both sides use sequentially consistent order:
-//  - the builder stores frame_builder_resting = true, then loads the page's
-//    change count and serial (frame_builder_may_rest) and rests only if
-//    they are still those of its last copy;
+// a Dekker hand-shake, so the stores and loads named here are sequentially
+// consistent:
+//  - the builder reads its wake word (housekeeping_wake) before the turn,
+//    then stores frame_builder_resting = true, loads the page's change
+//    count and serial (frame_builder_may_rest) and rests only if they are
+//    still those of its last copy;
 //  - the page's writer stores its new change count, then loads
 //    frame_builder_resting (Page::note_change) and wakes a resting builder.
-// In the single order of these four operations one side sees the other's
-// store, so the builder never rests on a change that it did not see.
+// Besides the builder's true, only false is stored. The other threads store
+// it in wake_frame_builder, each followed by a signal of housekeeping_wake:
+// a hold asked for or released, and a rebuild forced, by set_screen_mode on
+// the program thread; a rebuild forced by Alt+Enter on the main thread; the
+// page writer's own wake. Without a signal, false is stored only by the
+// builder itself when it does not rest after all (it keeps its deadline),
+// and by the renewal of the run state, before the run's threads start.
+// So the builder never rests on a change that it did not see. Take a rest
+// that begins with the builder's store of true. In the single order of
+// these operations a writer's load either comes before that store, and then
+// the builder's load that follows it sees the new count: it does not rest;
+// or it comes after, and finds true (the writer wakes the builder) or a
+// false stored since. That false is not the builder's own (the builder
+// rests), so a signal followed it, after the builder had read its wake
+// word: the rest ends at once, and the builder takes another turn; the same
+// holds for any rest that follows it.
 extern std::atomic<bool>& frame_builder_resting;
 // Wakes the builder (any thread, after the change it is to see).
 void wake_frame_builder();

@@ -6,7 +6,9 @@
 // frame building has started it does so under a hold that the builder has
 // acknowledged, so the old page is freed only when no frame turn can be
 // reading it; a page replaced before frame building started is kept until
-// the next run. Depends on run control (errors) and the platform (sleeps).
+// the next run. Depends on run control (errors) and the frame requests
+// (frame_requests.h: the hold, for which the program thread waits on its
+// wake word, wake.h).
 #include "page.h"
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include <new>
 
 #include "frame_requests.h"
-#include "platform.h"
 #include "run_control.h"
 #include "run_state.h"
 

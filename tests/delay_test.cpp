@@ -1,5 +1,5 @@
-// The wait of an animation step: its sleeps, its range, a clock that goes
-// back, and a close request during a long wait.
+// The wait of an animation step: its sleeps, its range, a wake before its
+// end, and a close request during a long wait.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,14 +12,17 @@
 namespace {
 
 // A clock that moves only when waited on, and a record of the waits: each
-// wait lasts until its deadline (nothing wakes the thread early).
+// wait lasts until its deadline, except the one that a test cuts short (a
+// wake that came early).
 class SleepRecorder final : public Platform {
 public:
-    int64_t clock_ms() override { return now_ + offset_; }
+    int64_t clock_ms() override { return now_; }
     void sleep_ms(int64_t ms) override { pass(ms); }
     void wait(const std::atomic<uint32_t>&, uint32_t, int64_t deadline_ms) override
     {
-        pass(deadline_ms < 0 ? 0 : deadline_ms - clock_ms());
+        const int64_t to_deadline = deadline_ms < 0 ? 0 : deadline_ms - clock_ms();
+        const bool cut = static_cast<int>(sleeps.size()) == cut_wait && cut_after_ms < to_deadline;
+        pass(cut ? cut_after_ms : to_deadline);
     }
     void wake(std::atomic<uint32_t>&) override {}
     void yield() override {}
@@ -28,20 +31,18 @@ public:
     void end_process(int) override {}
 
     std::vector<int64_t> sleeps;
-    int set_back_after = -1;
-    int64_t set_back_by = 0;
+    // The wait with this index (counted from 0) returns after cut_after_ms.
+    int cut_wait = -1;
+    int64_t cut_after_ms = 0;
 
 private:
     void pass(int64_t ms)
     {
         sleeps.push_back(ms);
         now_ += ms;
-        // The clock is set back once, after the given number of waits.
-        if (static_cast<int>(sleeps.size()) == set_back_after) offset_ -= set_back_by;
     }
 
     int64_t now_ = 1000;
-    int64_t offset_ = 0;
 };
 
 struct DelayCase {
@@ -105,18 +106,19 @@ TEST(DelaySeconds, LongestDelayIsAcceptedAndAPendingErrorReturnsAtOnce)
     run_control_reset();
 }
 
-TEST(DelaySeconds, AClockThatGoesBackKeepsTheTimeAlreadyWaited)
+TEST(DelaySeconds, AWakeBeforeTheEndWaitsOnlyForTheRest)
 {
     run_control_reset();
     SleepRecorder recorder;
-    recorder.set_back_after = 1;   // during the first wait
-    recorder.set_back_by = 600;
+    recorder.cut_wait = 0;   // the first wait is woken after 20 ms
+    recorder.cut_after_ms = 20;
     set_platform(&recorder);
     delay_seconds(0.05);
     set_platform(nullptr);
-    // The wait goes on from the reading before the wait in which the clock
-    // went back; that wait is not counted.
-    EXPECT_EQ(recorder.sleeps, (std::vector<int64_t>{50, 50}));
+    // The second wait ends at the end that the start fixed: 50 ms in all.
+    EXPECT_EQ(recorder.sleeps, (std::vector<int64_t>{20, 30}));
+    EXPECT_EQ(pending_error.load(), 0u);
+    run_control_reset();
 }
 
 std::atomic<int64_t> delay_returned_at{-1};

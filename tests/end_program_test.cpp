@@ -126,7 +126,7 @@ TEST(EndProgram, AnExtendedKeyEndsItToo)
     EXPECT_LT(r.end_time_ms, 700);
 }
 
-TEST(EndProgram, ClosingTheWindowDuringThePromptParksWithinAPoll)
+TEST(EndProgram, ClosingTheWindowDuringThePromptParksAtOnce)
 {
     HeadlessOptions options;
     options.close_at_ms = 1000;
@@ -134,7 +134,9 @@ TEST(EndProgram, ClosingTheWindowDuringThePromptParksWithinAPoll)
     EXPECT_TRUE(r.ended);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_FALSE(r.end_requested);
-    EXPECT_LE(r.end_time_ms, 1008 + 100);
+    // The close request wakes the housekeeping thread, whose exit request
+    // wakes the prompt's key wait, which parks: no time passes.
+    EXPECT_EQ(r.end_time_ms, 1000);
 }
 
 }  // namespace

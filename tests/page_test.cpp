@@ -60,46 +60,48 @@ TEST(ColourTables, EgaColoursAndTheDefaultPalette)
     for (int i = 0; i < 16; ++i) EXPECT_EQ(default_palette[i], expected[i]) << i;
 }
 
-TEST(StartScreen, TextScreenOf640By400UntilTheModeIsSet)
-{
-    runtime_setup();
-    const Page& start = current_page();
-    EXPECT_EQ(&start, shown_page.load());
-    EXPECT_EQ(start.width, 640);
-    EXPECT_EQ(start.height, 400);
-    EXPECT_EQ(start.columns, 80);
-    EXPECT_EQ(start.rows, 25);
-    EXPECT_EQ(start.cell_h, 16);
-    EXPECT_EQ(start.get(639, 399), 0);
-    EXPECT_FALSE(frame_rebuild_forced.load());
+// The two pages a run meets: the start screen until set_screen_mode, then
+// the page of mode 9. Each starts cleared with its own size and text grid.
+struct NewPageCase {
+    const char* name;
+    bool mode_set;
+    int width, height, columns, rows, cell_w, cell_h;
+    bool rebuild_forced;   // the mode's page is shown at the next frame turn
+};
 
-    set_screen_mode(9, 0, 0, 0, 0, 1);
-    EXPECT_EQ(current_page().height, 350);
+TEST_F(PageTest, TheStartScreenUntilTheModeIsSetThenModeNineStartCleared)
+{
+    const NewPageCase cases[] = {
+        {"start screen", false, 640, 400, 80, 25, 8, 16, false},
+        {"mode 9", true, 640, 350, 80, 25, 8, 14, true},
+    };
+    for (const NewPageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        runtime_setup();
+        if (c.mode_set) set_screen_mode(9, 0, 0, 0, 0, 1);
+        EXPECT_EQ(pending_error.load(), 0u);
+        const Page& page = current_page();
+        EXPECT_EQ(&page, shown_page.load());
+        EXPECT_EQ(page.width, c.width);
+        EXPECT_EQ(page.height, c.height);
+        EXPECT_EQ(page.columns, c.columns);
+        EXPECT_EQ(page.rows, c.rows);
+        EXPECT_EQ(page.cell_w, c.cell_w);
+        EXPECT_EQ(page.cell_h, c.cell_h);
+        EXPECT_EQ(count_of(0), c.width * c.height);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(page.palette_rgb(i), default_palette[i]);
+        EXPECT_EQ(page.foreground, 15);
+        EXPECT_EQ(page.background, 0);
+        EXPECT_EQ(page.view_top_row, 1);
+        EXPECT_EQ(page.view_bottom_row, 24);
+        EXPECT_EQ(page.cursor_row, 1);
+        EXPECT_EQ(page.cursor_column, 1);
+        EXPECT_FALSE(page.deferred_wrap);
+        EXPECT_EQ(view_port_of(page), (ViewPort{0, 0, c.width - 1, c.height - 1, 0, 0, false}));
+        EXPECT_EQ(frame_rebuild_forced.load(), c.rebuild_forced);
+    }
     page_reset();   // the next run starts on the start screen again
     EXPECT_EQ(current_page().height, 400);
-}
-
-TEST_F(PageTest, ModeNineStartsCleared)
-{
-    const Page& page = current_page();
-    EXPECT_EQ(&page, shown_page.load());
-    EXPECT_EQ(page.width, 640);
-    EXPECT_EQ(page.height, 350);
-    EXPECT_EQ(page.columns, 80);
-    EXPECT_EQ(page.rows, 25);
-    EXPECT_EQ(page.cell_w, 8);
-    EXPECT_EQ(page.cell_h, 14);
-    EXPECT_EQ(count_of(0), 640 * 350);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(page.palette_rgb(i), default_palette[i]);
-    EXPECT_EQ(page.foreground, 15);
-    EXPECT_EQ(page.background, 0);
-    EXPECT_EQ(page.view_top_row, 1);
-    EXPECT_EQ(page.view_bottom_row, 24);
-    EXPECT_EQ(page.cursor_row, 1);
-    EXPECT_EQ(page.cursor_column, 1);
-    EXPECT_FALSE(page.deferred_wrap);
-    EXPECT_EQ(view_port_of(page), (ViewPort{0, 0, 639, 349, 0, 0, false}));
-    EXPECT_TRUE(frame_rebuild_forced.load());
 }
 
 TEST_F(PageTest, OtherModesRaiseError5AndKeepThePage)

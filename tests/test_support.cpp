@@ -171,3 +171,8 @@ void ModeSwitchThread::join()
 {
     if (thread_.joinable()) thread_.join();
 }
+
+void append_keys(std::vector<ScriptedKey>& keys, const std::vector<ScriptedKey>& more)
+{
+    keys.insert(keys.end(), more.begin(), more.end());
+}

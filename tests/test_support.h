@@ -3,8 +3,8 @@
 // to paint an expected picture on, a page's colour indexes, comparisons of
 // pages index by index that name the first differing pixels and leave a
 // picture of the actual page (NAME-ACTUAL.png), golden pictures
-// (tests/golden/NAME.png), a mode switch on a thread of its own, and a
-// platform on the real clock.
+// (tests/golden/NAME.png), a mode switch on a thread of its own, a
+// platform on the real clock, and scripts of keys for headless runs.
 //
 // Golden pictures and the NAME-ACTUAL.png of a failing test: see
 // tests/golden/README.md (how to update a golden picture, where the
@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "headless/headless.h"
 #include "page.h"
 #include "platform.h"
 #include "system_platform.h"
@@ -119,3 +120,9 @@ public:
 
     std::atomic<int> exit_code{-1};
 };
+
+// ---- Scripted keys ----
+
+// Adds `more` at the end of `keys` (the keys of a headless run, each part
+// made with typed_keys or special_key).
+void append_keys(std::vector<ScriptedKey>& keys, const std::vector<ScriptedKey>& more);

@@ -15,6 +15,7 @@
 
 #include "headless/headless.h"
 #include "keys.h"
+#include "test_support.h"
 #include "winding/program_main.h"
 
 namespace {
@@ -77,11 +78,6 @@ int64_t allocations_between(HeadlessOptions options, int64_t from_ms, int64_t to
     return allocations.load();
 }
 
-void append(std::vector<ScriptedKey>& keys, const std::vector<ScriptedKey>& more)
-{
-    keys.insert(keys.end(), more.begin(), more.end());
-}
-
 // The counts typed from 0 ms on; the first step waits from about 90 ms to
 // 1090 ms. `speed` (say "-----") is typed at 200 ms, so the later steps
 // take one key each: with five "-" the steps wait 1, 2, 4, 8, 16 and 32 s,
@@ -90,7 +86,7 @@ HeadlessOptions counts_and_speed(const std::string& speed)
 {
     HeadlessOptions options;
     options.keys = typed_keys("24\r4\r", 0);
-    append(options.keys, typed_keys(speed, 200));
+    append_keys(options.keys, typed_keys(speed, 200));
     return options;
 }
 
@@ -121,7 +117,7 @@ TEST(WaitAllocation, PausedStepAllocatesNothing)
 {
     HeadlessOptions options = counts_and_speed("-----");
     options.keys.push_back(special_key(40000, Key::pause));
-    append(options.keys, typed_keys("x", 57000));   // ends the pause
+    append_keys(options.keys, typed_keys("x", 57000));   // ends the pause
     options.close_at_ms = 60000;
     EXPECT_EQ(allocations_between(options, 41000, 56000), 0);
 }
@@ -131,8 +127,8 @@ TEST(WaitAllocation, PausedStepAllocatesNothing)
 TEST(WaitAllocation, KeyWaitsAfterTheDrawingAllocateNothing)
 {
     HeadlessOptions options = counts_and_speed("++++++++");
-    append(options.keys, typed_keys("x", 8000));
-    append(options.keys, typed_keys("y", 12000));
+    append_keys(options.keys, typed_keys("x", 8000));
+    append_keys(options.keys, typed_keys("y", 12000));
     options.close_at_ms = 20000;
     EXPECT_EQ(allocations_between(options, 5000, 7900), 0);
     EXPECT_EQ(allocations_between(options, 9000, 11900), 0);

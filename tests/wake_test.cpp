@@ -16,6 +16,7 @@
 #include "page.h"
 #include "run_control.h"
 #include "runtime.h"
+#include "test_support.h"
 #include "wake.h"
 #include "winding/program_main.h"
 
@@ -102,9 +103,6 @@ TEST(Wake, TheWaitsAfterTheDrawingDoNotPoll)
     struct Counts {
         uint64_t program_waits;
         uint64_t housekeeping_turns;
-    };
-    auto append_keys = [](std::vector<ScriptedKey>& to, const std::vector<ScriptedKey>& keys) {
-        to.insert(to.end(), keys.begin(), keys.end());
     };
     auto run = [&](int64_t first_key_ms) {
         HeadlessOptions options;

@@ -31,11 +31,6 @@ using namespace winding;
 
 std::vector<ScriptedKey> counts_typed(const std::string& counts) { return typed_keys(counts, 0); }
 
-void append(std::vector<ScriptedKey>& keys, const std::vector<ScriptedKey>& more)
-{
-    keys.insert(keys.end(), more.begin(), more.end());
-}
-
 // The counts typed, then stopped by a close at `close_at_ms`.
 HeadlessResult run_until(const std::string& counts, int64_t close_at_ms)
 {
@@ -183,7 +178,7 @@ protected:
     {
         HeadlessOptions options;
         options.keys = counts_typed("24\r4\r");
-        append(options.keys, typed_keys("xy", 150000, 1000));
+        append_keys(options.keys, typed_keys("xy", 150000, 1000));
         result = run_headless(program_main, options);
     }
     static HeadlessResult result;
@@ -242,7 +237,7 @@ TEST(WholeRun, OneKeyAfterTheDrawingDoesNotEnd)
 {
     HeadlessOptions options;
     options.keys = counts_typed("24\r4\r");
-    append(options.keys, typed_keys("x", 150000));
+    append_keys(options.keys, typed_keys("x", 150000));
     options.close_at_ms = 170000;
     const HeadlessResult result = run_headless(program_main, options);
     EXPECT_FALSE(result.end_requested);
@@ -321,7 +316,7 @@ TEST(WholeRun, NoEndTerminalWhenTwoZMinusTwoIsNotWhole)
 {
     HeadlessOptions options;
     options.keys = counts_typed("24.25\r4\r");
-    append(options.keys, typed_keys("xy", 150000, 1000));
+    append_keys(options.keys, typed_keys("xy", 150000, 1000));
     const HeadlessResult result = run_headless(program_main, options);
     EXPECT_TRUE(result.ended);
     EXPECT_TRUE(result.boxes.empty());
@@ -344,7 +339,7 @@ TEST(WholeRun, SixSlotsErrorAtLine344ThenOnToTheEnd)
 {
     HeadlessOptions options;
     options.keys = counts_typed("6\r2\r");
-    append(options.keys, typed_keys("xy", 30000, 1000));
+    append_keys(options.keys, typed_keys("xy", 30000, 1000));
     options.box_answers = {BoxAnswer::yes};
     const HeadlessResult result = run_headless(program_main, options);
     ASSERT_EQ(result.box_count, 1u);
@@ -383,8 +378,8 @@ TEST(WholeRun, SpeedKeysDownToZero)
         options.keys = counts_typed("300\r10\r");
         // Fifteen keys wait for steps 2 to 16 (waits of 1/2, 1/4, ... s);
         // then one key every 2 ms, while a step takes about 1 ms.
-        append(options.keys, typed_keys(std::string(15, '+'), 200, 1));
-        append(options.keys, typed_keys(std::string(c.plus - 15, '+') + std::string(c.minus, '-'), 2200, 2));
+        append_keys(options.keys, typed_keys(std::string(15, '+'), 200, 1));
+        append_keys(options.keys, typed_keys(std::string(c.plus - 15, '+') + std::string(c.minus, '-'), 2200, 2));
         options.close_at_ms = 3000;
         run_headless(program_main, options);
         EXPECT_EQ(step_delay, c.step_delay);
@@ -415,7 +410,7 @@ TEST(WholeRun, WaitBeyondItsRangeRaisesErrorFiveAtLine228)
 {
     HeadlessOptions options;
     options.keys = counts_typed("24\r4\r");
-    append(options.keys, typed_keys("xy", 5000, 1000));
+    append_keys(options.keys, typed_keys("xy", 5000, 1000));
     const HeadlessResult result = run_headless(routine_with_long_wait, options);
     EXPECT_TRUE(result.ended);
     EXPECT_EQ(step_delay, 4194304.0f);

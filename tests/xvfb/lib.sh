@@ -1,6 +1,7 @@
 # What the end-to-end scripts share; sourced (POSIX sh). Each script sets
-# `work` (a folder of its own) and defines `fail MESSAGE...` before it
-# sources this file.
+# `work` (a folder of its own) before it sources this file, and defines
+# `fail MESSAGE...` before it, unless it calls own_x_servers (below), which
+# defines it.
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
@@ -44,6 +45,42 @@ start_x_server() {
         tries=$((tries + 1))
         [ "$tries" -le 100 ] || fail "evilwm did not take over the screen within 10 s"
     done
+}
+
+# Ends the X server and the window manager that start_x_server started,
+# with signal $server_stop_signal (default TERM), and waits for them.
+stop_server() {
+    [ -n "$xvfb_pid" ] && kill -"${server_stop_signal:-TERM}" "$xvfb_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill -"${server_stop_signal:-TERM}" "$wm_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && wait "$wm_pid" 2>/dev/null
+    xvfb_pid=
+    wm_pid=
+}
+
+# The end of a script that starts X servers of its own (start_x_server)
+# rather than use the one of run_under_xvfb.sh; called after this file is
+# sourced. $1: a function of the script that stops its other processes; $2:
+# the signal of stop_server (TERM, or KILL where the test kills servers
+# anyway). Defines `fail MESSAGE...`: the message on stderr, exit code 1.
+# At any exit (exit code 130 on SIGINT or SIGTERM) the function $1 runs,
+# then stop_server, and `work` is removed.
+own_x_servers() {
+    stop_other_processes=$1
+    server_stop_signal=$2
+    xvfb_pid=
+    wm_pid=
+    trap end_own_x_servers EXIT
+    trap 'exit 130' INT TERM
+    fail() {
+        echo "FAIL: $*" >&2
+        exit 1
+    }
+}
+end_own_x_servers() {
+    "$stop_other_processes"
+    stop_server
+    rm -rf "$work"
 }
 
 # How long a test waits for the program to end, in ms: it must end, and a

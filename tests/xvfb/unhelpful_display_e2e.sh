@@ -17,27 +17,14 @@ set -u
 : "${XDRIVER:?}" "${WAVE_WINDING:?}" "${MESSAGE_BOX_DEMO:?}" "${HEADLESS_PAGE:?}"
 no_glx_runs=20
 work=$(mktemp -d "${TMPDIR:-/tmp}/unhelpful_display_e2e.XXXXXX") || exit 1
-xvfb_pid=
-wm_pid=
 demo=
 grabber=
-stop_server() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=
-}
-cleanup() {
+stop_helpers() {
     [ -n "$demo" ] && kill "$demo" 2>/dev/null
     [ -n "$grabber" ] && kill "$grabber" 2>/dev/null
-    stop_server
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
 }
 . "$(dirname "$0")/lib.sh"
+own_x_servers stop_helpers TERM
 
 # 1. No GLX.
 start_x_server --no-wm -extension GLX

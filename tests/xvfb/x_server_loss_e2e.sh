@@ -26,8 +26,6 @@ title="SCHEMES: WAVE, TWO LAYER, FULL PITCH WINDING"
 expected_line="$(basename "$WAVE_WINDING"): the connection to the X display was lost"
 box_runs=10
 work=$(mktemp -d "${TMPDIR:-/tmp}/x_server_loss_e2e.XXXXXX") || exit 1
-xvfb_pid=
-wm_pid=
 runner=
 
 stop_program() {
@@ -37,26 +35,8 @@ stop_program() {
     fi
     runner=
 }
-stop_server() {
-    [ -n "$xvfb_pid" ] && kill -KILL "$xvfb_pid" 2>/dev/null
-    [ -n "$wm_pid" ] && kill -KILL "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
-    [ -n "$wm_pid" ] && wait "$wm_pid" 2>/dev/null
-    xvfb_pid=
-    wm_pid=
-}
-cleanup() {
-    stop_program
-    stop_server
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 . "$(dirname "$0")/lib.sh"
+own_x_servers stop_program KILL
 
 # Kills the X server (with signal $1, default KILL) and checks how the
 # program ends; the time from the kill to the end goes to $took. Returns
