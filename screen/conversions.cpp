@@ -10,7 +10,6 @@
 
 #include "platform.h"
 #include "run_control.h"
-#include "run_state.h"
 
 int64_t round_to_int64(long double x)
 {
@@ -44,6 +43,6 @@ void* alloc_variable_storage(size_t bytes, int place)
 {
     void* block = std::calloc(1, bytes);
     if (block == nullptr) fatal_out_of_memory(place);
-    run_state.variable_storage.blocks.push_back(block);
+    variable_storage_state().blocks.push_back(block);
     return block;
 }

@@ -15,3 +15,4 @@ struct VariableStorageState {
     ~VariableStorageState();
     std::vector<void*> blocks;
 };
+VariableStorageState& variable_storage_state();   // in the run's state (run_state.cpp)

@@ -5,22 +5,18 @@
 #include "frame_requests.h"
 
 #include "run_control.h"
-#include "run_state.h"
 #include "wake.h"
-
-namespace {
-uint32_t& last_hold_ticket = run_state.frame_requests.last_hold_ticket;
-}  // namespace
 
 bool hold_frame_building()
 {
-    if (++last_hold_ticket == 0) last_hold_ticket = 1;   // 0 means "no hold"
-    page_hold_requested.store(last_hold_ticket);
+    uint32_t& ticket = frame_request_state().last_hold_ticket;
+    if (++ticket == 0) ticket = 1;   // 0 means "no hold"
+    page_hold_requested.store(ticket);
     wake_frame_builder();
     // The acknowledgement is stored before the builder wakes this thread.
     program_wake.wait_for(
-        [] { return page_hold_acknowledged.load() == last_hold_ticket || exit_requested_flag.load() != 0; });
-    return page_hold_acknowledged.load() == last_hold_ticket;
+        [ticket] { return page_hold_acknowledged.load() == ticket || exit_requested_flag.load() != 0; });
+    return page_hold_acknowledged.load() == ticket;
 }
 
 void release_frame_building()

@@ -66,3 +66,4 @@ struct FrameRequestState {
     // thread only).
     uint32_t last_hold_ticket = 0;
 };
+FrameRequestState& frame_request_state();   // in the run's state (run_state.cpp)

@@ -17,14 +17,13 @@
 #include "platform.h"
 #include "presentation_mode.h"
 #include "run_control.h"
-#include "run_state.h"
 #include "wake.h"
 
 namespace {
 
 // The program thread's wake word as read_key_nowait read it just before it
 // looked at the queue (program thread only).
-uint32_t& wake_seen_by_last_read = run_state.keys.wake_seen_by_last_read;
+uint32_t& wake_seen_by_last_read() { return keys_state().wake_seen_by_last_read; }
 
 constexpr uint8_t queue_mask = 15;   // 16 slots
 constexpr int no_code = -1;          // the combination gives nothing
@@ -250,7 +249,7 @@ Text* read_key_nowait()
 {
     if (error_pending()) return temp_string_from_bytes("", 0);
     runtime_yield();
-    wake_seen_by_last_read = program_wake.read();   // before the queue is looked at
+    wake_seen_by_last_read() = program_wake.read();   // before the queue is looked at
     KeySlot slot;
     if (!key_queue_pop(slot)) return temp_string_from_bytes("", 0);
     if (slot.character != 0 || slot.scan_code == 0) {
@@ -267,7 +266,5 @@ void wait_for_key_or_request()
     // that follows; nothing to wait for.
     if (event_pending_flag.load() != 0) return;
     // Anything that came since the last read changed the word: no wait.
-    program_wake.wait(wake_seen_by_last_read, no_deadline);
+    program_wake.wait(wake_seen_by_last_read(), no_deadline);
 }
-
-void keys_reset() { renew(run_state.keys); }

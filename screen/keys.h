@@ -40,5 +40,4 @@ struct KeysState {
     uint32_t wake_seen_by_last_read = 0;
 };
 
-// Renews the keyboard's state alone (tests).
-void keys_reset();
+KeysState& keys_state();   // in the run's state (run_state.cpp)

@@ -16,7 +16,6 @@
 #include "frame_requests.h"
 #include "platform.h"
 #include "run_control.h"
-#include "run_state.h"
 
 namespace {
 
@@ -54,8 +53,8 @@ uint64_t next_page_serial() { return last_page_serial.fetch_add(1, std::memory_o
 
 namespace {
 
-std::unique_ptr<Page>& owned_page = run_state.page.owned;
-std::unique_ptr<Page>& page_replaced_unheld = run_state.page.replaced_unheld;
+std::unique_ptr<Page>& owned_page() { return page_state().owned; }
+std::unique_ptr<Page>& page_replaced_unheld() { return page_state().replaced_unheld; }
 
 std::unique_ptr<Page> make_page(int width, int height, int cell_w, int cell_h)
 {
@@ -103,17 +102,17 @@ std::unique_ptr<Page> make_mode9_page()
 void install_page(std::unique_ptr<Page> page)
 {
     shown_page.store(page.get());
-    owned_page = std::move(page);
+    owned_page() = std::move(page);
 }
 
 // Installs a page while frame building has not started; keeps the previous
 // page alive.
 void install_page_unheld(std::unique_ptr<Page> page)
 {
-    std::unique_ptr<Page> previous = std::move(owned_page);
+    std::unique_ptr<Page> previous = std::move(owned_page());
     shown_page.store(page.get());
-    owned_page = std::move(page);
-    if (previous != nullptr) page_replaced_unheld = std::move(previous);
+    owned_page() = std::move(page);
+    if (previous != nullptr) page_replaced_unheld() = std::move(previous);
 }
 
 void fill_rect(Page& page, int left, int top, int right, int bottom, int index)
@@ -128,7 +127,6 @@ PageState::PageState() : owned(make_start_screen()), shown(owned.get()) {}
 
 Page& current_page() { return *shown_page.load(); }
 
-void page_reset() { renew(run_state.page); }
 
 void set_screen_mode(int32_t mode, int32_t, int32_t, int32_t, int32_t, uint32_t flags)
 {

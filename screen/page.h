@@ -186,5 +186,4 @@ struct PageState {
     std::unique_ptr<Page> replaced_unheld;
 };
 
-// Renews the page alone (tests): back to the start screen.
-void page_reset();
+PageState& page_state();   // in the run's state (run_state.cpp)

@@ -8,7 +8,6 @@
 
 #include "frame_requests.h"
 #include "page.h"
-#include "run_state.h"
 #include "wake.h"
 
 // ---------------------------------------------------------------------------
@@ -110,9 +109,8 @@ bool FrameBuffers::newer_complete() const
 
 namespace {
 
-PageCopy& last_copy = run_state.presentation.last_copy;
-FrameBuffers& frames = run_state.presentation.frames;
-std::atomic<uint64_t>& frame_turns = run_state.presentation.frame_turns;
+PageCopy& last_copy() { return presentation_state().last_copy; }
+FrameBuffers& frames() { return presentation_state().frames; }
 
 // Renews the copy from the page; true when anything differed.
 bool renew_copy(const Page& page)
@@ -120,16 +118,16 @@ bool renew_copy(const Page& page)
     const int w = page.width;
     const int h = page.height;
     const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-    bool changed = !last_copy.valid || w != last_copy.width || h != last_copy.height;
+    bool changed = !last_copy().valid || w != last_copy().width || h != last_copy().height;
     if (changed) {
-        last_copy.width = w;
-        last_copy.height = h;
-        last_copy.indexes.assign(n, 0);
-        last_copy.valid = true;
+        last_copy().width = w;
+        last_copy().height = h;
+        last_copy().indexes.assign(n, 0);
+        last_copy().valid = true;
     }
     // One pass compares and copies; the page is read with the page's own
     // pixel load while the routine may be drawing.
-    uint8_t* copy = last_copy.indexes.data();
+    uint8_t* copy = last_copy().indexes.data();
     uint8_t* pixels = page.pixels.get();
     for (size_t i = 0; i < n; ++i) {
         const uint8_t v = Page::load_pixel(pixels[i]);
@@ -140,8 +138,8 @@ bool renew_copy(const Page& page)
     }
     for (int i = 0; i < 16; ++i) {
         const uint32_t c = page.palette[i].load(std::memory_order_relaxed);
-        if (last_copy.palette[i] != c) {
-            last_copy.palette[i] = c;
+        if (last_copy().palette[i] != c) {
+            last_copy().palette[i] = c;
             changed = true;
         }
     }
@@ -150,14 +148,14 @@ bool renew_copy(const Page& page)
 
 void build_frame()
 {
-    Frame& f = frames.begin_write();
+    Frame& f = frames().begin_write();
     uint32_t colours[16];
-    for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | (last_copy.palette[i] & 0x00FFFFFFu);
-    const size_t n = last_copy.indexes.size();
-    const uint8_t* src = last_copy.indexes.data();
+    for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | (last_copy().palette[i] & 0x00FFFFFFu);
+    const size_t n = last_copy().indexes.size();
+    const uint8_t* src = last_copy().indexes.data();
     uint32_t* dst = f.pixels.get();
     for (size_t i = 0; i < n; ++i) dst[i] = colours[src[i] & 15];
-    frames.finish_write(f, last_copy.width, last_copy.height);
+    frames().finish_write(f, last_copy().width, last_copy().height);
     // After the frame's tag is stored (release): the window takes the frame
     // with an acquire load of the tag once it is woken.
     wake_window();
@@ -167,13 +165,13 @@ void build_frame()
 bool presentable(const Page* page)
 {
     return page != nullptr && page->width > 0 && page->height > 0 &&
-           static_cast<int64_t>(page->width) * page->height <= frames.capacity();
+           static_cast<int64_t>(page->width) * page->height <= frames().capacity();
 }
 
 // A page's serial and change count are those of the last copy.
 bool same_as_last_copy(uint64_t serial, uint64_t change_count)
 {
-    return last_copy.valid && serial == last_copy.page_serial && change_count == last_copy.change_count;
+    return last_copy().valid && serial == last_copy().page_serial && change_count == last_copy().change_count;
 }
 
 // A turn that finds the same page with the same change count as the last
@@ -197,8 +195,8 @@ FrameTurn build_if_changed()
     const uint64_t changes = page->change_count.load(std::memory_order_acquire);
     if (same_as_last_copy(serial, changes) && !frame_rebuild_forced.load()) return FrameTurn::unchanged;
     const bool changed = renew_copy(*page);
-    last_copy.page_serial = serial;
-    last_copy.change_count = changes;
+    last_copy().page_serial = serial;
+    last_copy().change_count = changes;
     const bool forced = frame_rebuild_forced.exchange(false);
     if (!changed && !forced) return FrameTurn::unchanged;
     build_frame();
@@ -213,7 +211,7 @@ FrameTurn frame_turn()
     // not see this yet asks for its hold before this turn reads the page.
     if (!frame_building_started.load()) frame_building_started.store(true);
     const FrameTurn result = frame_builder_check_hold() ? FrameTurn::held : build_if_changed();
-    frame_turns.fetch_add(1);
+    presentation_state().frame_turns.fetch_add(1);
     return result;
 }
 
@@ -231,8 +229,5 @@ bool frame_builder_may_rest()
     return false;
 }
 
-FrameBuffers& presentation_frames() { return frames; }
+FrameBuffers& presentation_frames() { return frames(); }
 
-uint64_t frame_turn_count() { return frame_turns.load(); }
-
-void presentation_reset() { renew(run_state.presentation); }

@@ -46,9 +46,6 @@ FrameTurn frame_turn();
 // changed meanwhile, and it must not rest.
 bool frame_builder_may_rest();
 
-// Renews the presentation alone (tests).
-void presentation_reset();
-
 enum FrameState : int {
     frame_free = 0,
     frame_being_written = 1,
@@ -111,9 +108,6 @@ private:
 // The buffers between the frame builder and the window.
 FrameBuffers& presentation_frames();
 
-// Grows by one with every frame turn, whether it built a frame or not.
-uint64_t frame_turn_count();
-
 // The copy of the page from the last frame turn that read it (builder
 // only), with the page's serial and change count as they were just before
 // that reading.
@@ -136,3 +130,4 @@ struct PresentationState {
     std::atomic<uint64_t> frame_turns{0};
     PageCopy last_copy;
 };
+PresentationState& presentation_state();   // in the run's state (run_state.cpp)

@@ -6,30 +6,29 @@
 
 #include "frame_requests.h"
 #include "presentation_rules.h"
-#include "run_state.h"
 
 namespace {
-std::atomic<int32_t>& current_mode = run_state.presentation_mode.current;
-std::atomic<int32_t>& pending_mode = run_state.presentation_mode.pending;
-std::atomic<bool>& smoothing = run_state.presentation_mode.smoothing;
+std::atomic<int32_t>& current_mode() { return presentation_mode_state().current; }
+std::atomic<int32_t>& pending_mode() { return presentation_mode_state().pending; }
+std::atomic<bool>& smoothing() { return presentation_mode_state().smoothing; }
 static_assert(mode_window == 0 && mode_none == -1, "the start state in presentation_mode.h");
 }  // namespace
 
 void presentation_alt_enter()
 {
-    const AltEnterResult r = alt_enter_step(current_mode.load(), pending_mode.load(), smoothing.load());
-    smoothing.store(r.smoothing);
-    pending_mode.store(r.pending);
+    const AltEnterResult r = alt_enter_step(current_mode().load(), pending_mode().load(), smoothing().load());
+    smoothing().store(r.smoothing);
+    pending_mode().store(r.pending);
     force_frame_rebuild();
 }
 
-int32_t presentation_mode() { return current_mode.load(); }
-int32_t pending_presentation_mode() { return pending_mode.load(); }
-bool full_screen_smoothing() { return smoothing.load(); }
+int32_t presentation_mode() { return current_mode().load(); }
+int32_t pending_presentation_mode() { return pending_mode().load(); }
+bool full_screen_smoothing() { return smoothing().load(); }
 
 void presentation_mode_applied(int32_t mode)
 {
-    current_mode.store(mode);
+    current_mode().store(mode);
     int32_t expected = mode;
-    pending_mode.compare_exchange_strong(expected, mode_none);
+    pending_mode().compare_exchange_strong(expected, mode_none);
 }

@@ -29,3 +29,4 @@ struct PresentationModeState {
     std::atomic<int32_t> pending{-1};   // mode_none
     std::atomic<bool> smoothing{false};
 };
+PresentationModeState& presentation_mode_state();   // in the run's state (run_state.cpp)

@@ -7,7 +7,6 @@
 
 #include "backend.h"
 #include "platform.h"
-#include "run_state.h"
 #include "wake.h"
 
 
@@ -94,4 +93,3 @@ void fatal_out_of_memory(int place)
     std::abort();   // park_forever never returns
 }
 
-void run_control_reset() { renew(run_state.control); }

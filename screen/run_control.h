@@ -66,5 +66,3 @@ struct RunControlState {
     std::atomic<uint32_t> stop_mask{0};
 };
 
-// Renews the run-control words alone (tests).
-void run_control_reset();

@@ -40,3 +40,14 @@ InputTarget (&input_targets)[2] = holder.state.number_input.targets;
 
 // The window's title generation (window_settings.h).
 std::atomic<uint32_t>& window_title_generation = holder.state.window.title_generation;
+
+// Each module's part, for the module itself (declared beside its struct).
+WakeState& wake_state() { return holder.state.wake; }
+FrameRequestState& frame_request_state() { return holder.state.frame_requests; }
+PageState& page_state() { return holder.state.page; }
+KeysState& keys_state() { return holder.state.keys; }
+PresentationState& presentation_state() { return holder.state.presentation; }
+PresentationModeState& presentation_mode_state() { return holder.state.presentation_mode; }
+WindowSettingsState& window_settings_state() { return holder.state.window; }
+TextValuesState& text_values_state() { return holder.state.text_values; }
+VariableStorageState& variable_storage_state() { return holder.state.variable_storage; }

@@ -7,9 +7,11 @@
 // adds its struct here and is renewed with the rest.
 //
 // The names of the shared words (pending_error, event_pending_flag,
-// key_queue, shown_page, ...) stay: each is a reference to its member, bound
-// when the program is loaded and valid across renewals (the object is
-// replaced in place by one of the same type).
+// key_queue, shown_page, ...) are defined with the state (run_state.cpp):
+// each is a reference to its member, valid across renewals (the object is
+// replaced in place by one of the same type). A module reaches the rest of
+// its part through the function declared beside its struct
+// (page_state(), keys_state(), ...), which binds nothing at start-up.
 //
 // Not part of a run: the platform in use (chosen by the process entry or a
 // test) and the counter of page serials (never reused).

@@ -24,10 +24,6 @@
 #include "run_state.h"
 #include "wake.h"
 
-namespace {
-std::atomic<int>& process_exit_code = run_state.process.exit_code;
-}  // namespace
-
 void runtime_setup() { renew(run_state); }
 
 void program_thread_entry(ProgramEntry program)
@@ -57,7 +53,7 @@ int64_t Housekeeping::turn(int64_t now_ms)
         // halt_program_thread wakes this thread once it has set its bit.
         if ((stop_mask.load() & 1) == 0) return no_deadline;
         ended_ = true;
-        process_exit_code.store(0);
+        run_state.process.exit_code.store(0);
         platform().end_process(0);
         return no_deadline;
     }
@@ -104,5 +100,5 @@ int runtime_main(int argc, char** argv, ProgramEntry program, const WindowBacken
     // No window: the main thread waits for the shutdown.
     housekeeping_thread.join();
     program_thread.join();
-    return process_exit_code.load();
+    return run_state.process.exit_code.load();
 }

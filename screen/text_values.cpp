@@ -2,7 +2,7 @@
 // by which an operation "uses up" a temporary input.
 //
 // Every text made here is recorded in a registry of the texts in use, so
-// that text_values_reset can free them all at the start of a run and so
+// that renewing the run's state frees them all at the start of a run and so
 // that a text released twice (or a pointer that was never a text) is
 // ignored instead of being freed twice. Temporaries are also listed in the
 // order they were made, each with a serial number: a mark is the next
@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "run_control.h"
-#include "run_state.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TEXT_VALUES_POISON 1
@@ -92,7 +91,7 @@ TextValuesState::~TextValuesState() = default;
 
 namespace {
 
-TextRegistry& registry() { return *run_state.text_values.registry; }
+TextRegistry& registry() { return *text_values_state().registry; }
 
 Text* make_text(std::string bytes, bool temporary)
 {
@@ -241,4 +240,3 @@ size_t temp_string_count() { return registry().temporaries.size(); }
 
 size_t text_count() { return registry().in_use; }
 
-void text_values_reset() { renew(run_state.text_values); }

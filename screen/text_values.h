@@ -1,6 +1,6 @@
 // Text values: the runtime's side. The texts and their operations are the
 // routine's (screen/routine/text_values.h); here the counts that tests read
-// and the reset of a run. Program thread only.
+// and the texts' part of a run's state. Program thread only.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,7 @@
 size_t temp_string_count();
 // Number of texts alive, temporary or not (tests).
 size_t text_count();
-// Releases everything (start of a run).
+
 // The text values' part of the run's state (run_state.h): the registry of
 // the texts made in this run, all freed when the state is renewed.
 struct TextRegistry;
@@ -24,5 +24,4 @@ struct TextValuesState {
     std::unique_ptr<TextRegistry> registry;
 };
 
-// Renews the text values alone (tests): every text is freed.
-void text_values_reset();
+TextValuesState& text_values_state();   // in the run's state (run_state.cpp)

@@ -3,7 +3,6 @@
 #include "wake.h"
 
 #include "platform.h"
-#include "run_state.h"
 
 
 void WakeWord::wait(uint32_t seen, int64_t deadline_ms) const
@@ -17,10 +16,10 @@ void WakeWord::signal()
     platform().wake(word_);
 }
 
-void set_window_waker(void (*waker)()) { run_state.wake.window_waker.store(waker); }
+void set_window_waker(void (*waker)()) { wake_state().window_waker.store(waker); }
 
 void wake_window()
 {
-    void (*waker)() = run_state.wake.window_waker.load();
+    void (*waker)() = wake_state().window_waker.load();
     if (waker != nullptr) waker();
 }

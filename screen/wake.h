@@ -67,6 +67,7 @@ struct WakeState {
     WakeWord housekeeping;
     std::atomic<void (*)()> window_waker{nullptr};
 };
+WakeState& wake_state();   // in the run's state (run_state.cpp)
 
 // Shorthands for the wakers.
 inline void wake_program() { program_wake.signal(); }

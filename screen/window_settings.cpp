@@ -8,25 +8,29 @@
 #include <mutex>
 
 #include "run_control.h"
-#include "run_state.h"
 #include "wake.h"
 #include "window_settings.h"
 
 namespace {
-std::mutex& title_mutex = run_state.window.title_mutex;
-std::string& title_text = run_state.window.title;
-std::atomic<int32_t>& scaling_mode = run_state.window.scaling_mode;
+// The title the routine set last.
+std::string current_title()
+{
+    WindowSettingsState& window = window_settings_state();
+    std::lock_guard<std::mutex> lock(window.title_mutex);
+    return window.title;
+}
 }  // namespace
 
 void set_window_title(const Text* title)
 {
     if (error_pending()) return;
     {
-        std::lock_guard<std::mutex> lock(title_mutex);
-        title_text = title != nullptr ? title->bytes : std::string();
+        WindowSettingsState& window = window_settings_state();
+        std::lock_guard<std::mutex> lock(window.title_mutex);
+        window.title = title != nullptr ? title->bytes : std::string();
         // A C string for the window system: the title ends at a zero byte.
-        const size_t nul = title_text.find('\0');
-        if (nul != std::string::npos) title_text.resize(nul);
+        const size_t nul = window.title.find('\0');
+        if (nul != std::string::npos) window.title.resize(nul);
     }
     window_title_generation.fetch_add(1);
     wake_window();
@@ -35,22 +39,16 @@ void set_window_title(const Text* title)
 void set_window_scaling(int32_t resize_mode, int32_t mode)
 {
     (void)resize_mode;   // 0: the user's right to resize is left as it is
-    scaling_mode.store(mode);
+    window_settings_state().scaling_mode.store(mode);
 }
 
-std::string window_title()
-{
-    std::lock_guard<std::mutex> lock(title_mutex);
-    return title_text;
-}
-
-int32_t window_scaling_mode() { return scaling_mode.load(); }
+int32_t window_scaling_mode() { return window_settings_state().scaling_mode.load(); }
 
 bool take_window_title(uint32_t& applied_generation, std::string& title)
 {
     const uint32_t generation = window_title_generation.load();
     if (generation == applied_generation) return false;
     applied_generation = generation;
-    title = window_title();
+    title = current_title();
     return true;
 }

@@ -14,9 +14,6 @@
 // set_window_title and set_window_scaling, which the routine calls.
 #include "screen/routine/window.h"
 
-// The last title set ("" when none).
-std::string window_title();
-
 // Grows by one with every set_window_title: the window compares it with the
 // generation it last applied.
 extern std::atomic<uint32_t>& window_title_generation;
@@ -29,3 +26,4 @@ struct WindowSettingsState {
     std::atomic<uint32_t> title_generation{0};
     std::atomic<int32_t> scaling_mode{0};
 };
+WindowSettingsState& window_settings_state();   // in the run's state (run_state.cpp)

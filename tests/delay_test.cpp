@@ -8,6 +8,7 @@
 #include "headless/headless.h"
 #include "platform.h"
 #include "run_control.h"
+#include "test_support.h"
 
 namespace {
 

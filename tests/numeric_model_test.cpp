@@ -11,6 +11,7 @@
 #include "headless/headless.h"
 #include "run_control.h"
 #include "winding/numeric_model.h"
+#include "test_support.h"
 
 namespace {
 

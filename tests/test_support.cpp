@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "backend.h"
 #include "frame_requests.h"
 #include "png/png_file.h"
 #include "run_control.h"
+#include "run_state.h"
 #include "runtime.h"
 #include "text.h"
 
@@ -170,4 +172,19 @@ bool ModeSwitchThread::still_waiting_after_a_while() const
 void ModeSwitchThread::join()
 {
     if (thread_.joinable()) thread_.join();
+}
+
+void run_control_reset() { renew(run_state.control); }
+void keys_reset() { renew(run_state.keys); }
+void page_reset() { renew(run_state.page); }
+void text_values_reset() { renew(run_state.text_values); }
+void presentation_reset() { renew(run_state.presentation); }
+uint64_t frame_turn_count() { return run_state.presentation.frame_turns.load(); }
+
+std::string window_title()
+{
+    uint32_t none_applied = 0;
+    std::string title;
+    take_window_title(none_applied, title);
+    return title;
 }
