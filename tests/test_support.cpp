@@ -12,7 +12,7 @@
 
 #include "backend.h"
 #include "frame_requests.h"
-#include "png/png_file.h"
+#include "png_file.h"
 #include "run_control.h"
 #include "run_state.h"
 #include "runtime.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "headless/headless.h"
+#include "headless.h"
 #include "keys.h"
-#include "winding/program_main.h"
+#include "program_main.h"
 
 namespace {
 

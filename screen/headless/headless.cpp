@@ -1,7 +1,7 @@
 // The headless runtime: the routine on its program thread, a virtual clock,
 // scripted keys and boxes, and the runtime's own housekeeping turns run
 // inside the program thread's waits.
-#include "headless/headless.h"
+#include "headless.h"
 
 #include <algorithm>
 #include <cstdio>

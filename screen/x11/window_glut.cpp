@@ -22,7 +22,7 @@
 //
 // No C++ exception may cross freeglut's C callbacks: each callback catches
 // everything.
-#include "x11/window_glut.h"
+#include "window_glut.h"
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
@@ -40,10 +40,10 @@
 #include <thread>
 
 #include "backend.h"
-#include "x11/display_check.h"
-#include "x11/x11_event_filter.h"
-#include "x11/x11_display.h"
-#include "x11/x11_extra_keys.h"
+#include "display_check.h"
+#include "x11_event_filter.h"
+#include "x11_display.h"
+#include "x11_extra_keys.h"
 
 namespace {
 

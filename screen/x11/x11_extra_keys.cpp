@@ -1,6 +1,6 @@
 // The second Xlib connection for the keys that freeglut does not deliver.
 // Main thread only.
-#include "x11/x11_extra_keys.h"
+#include "x11_extra_keys.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>

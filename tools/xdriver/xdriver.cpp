@@ -59,7 +59,7 @@
 #include <thread>
 #include <vector>
 
-#include "png/png_file.h"
+#include "png_file.h"
 
 namespace {
 

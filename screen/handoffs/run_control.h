@@ -14,7 +14,7 @@
 
 // pending_error, event_pending_flag, exit_requested_flag, error_pending,
 // the statement check and halt_program_thread: the routine's side.
-#include "screen/routine/run_control.h"
+#include "routine/run_control.h"
 
 // Bit 0: the user has paused the picture (main thread sets and clears it).
 extern std::atomic<uint8_t>& pause_flag;

@@ -24,7 +24,7 @@
 
 #include "frame_requests.h"
 // The page operations the routine calls (set_screen_mode and the others).
-#include "screen/routine/page_setup.h"
+#include "routine/page_setup.h"
 
 constexpr int mode9_width = 640;
 constexpr int mode9_height = 350;

@@ -2,4 +2,4 @@
 // drawing operations (declared with the routine's interface).
 #pragma once
 
-#include "screen/routine/drawing.h"
+#include "routine/drawing.h"

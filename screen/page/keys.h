@@ -12,7 +12,7 @@
 #include "key_event.h"
 #include "text_values.h"
 // read_key_nowait, the routine's side of the queue.
-#include "screen/routine/keyboard.h"
+#include "routine/keyboard.h"
 
 struct KeySlot {
     uint8_t character = 0;

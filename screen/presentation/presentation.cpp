@@ -13,16 +13,16 @@
 // ---------------------------------------------------------------------------
 // The three frame buffers.
 
-FrameBuffers::FrameBuffers(int capacity_pixels) : capacity_(capacity_pixels) {}
+FrameWriter::FrameWriter(int capacity_pixels) : capacity_(capacity_pixels) {}
 
-Frame& FrameBuffers::writable(Frame& frame)
+Frame& FrameWriter::writable(Frame& frame)
 {
     // A run that builds no frame (most headless runs) allocates none.
     if (!frame.pixels) frame.pixels = std::make_unique<uint32_t[]>(static_cast<size_t>(capacity_));
     return frame;
 }
 
-Frame& FrameBuffers::begin_write()
+Frame& FrameWriter::begin_write()
 {
     // Between the two display-side steps of take_newest two buffers may be
     // on display for a moment, so one buffer is always free or complete; a
@@ -53,7 +53,7 @@ Frame& FrameBuffers::begin_write()
     }
 }
 
-void FrameBuffers::finish_write(Frame& frame, int width, int height)
+void FrameWriter::finish_write(Frame& frame, int width, int height)
 {
     frame.width = width;
     frame.height = height;
@@ -110,7 +110,7 @@ bool FrameBuffers::newer_complete() const
 namespace {
 
 PageCopy& last_copy() { return presentation_state().last_copy; }
-FrameBuffers& frames() { return presentation_state().frames; }
+FrameWriter& frames() { return presentation_state().frames; }
 
 // Renews the copy from the page; true when anything differed.
 bool renew_copy(const Page& page)

@@ -8,7 +8,7 @@
 #include "page.h"
 #include "text_values.h"
 // What the routine calls: the cursor, printing, the number text.
-#include "screen/routine/text_output.h"
+#include "routine/text_output.h"
 
 // The same on any page (input_numbers reprints its entry on a scratch page);
 // ignores the pending-error convention.

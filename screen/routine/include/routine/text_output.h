@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "screen/routine/text_values.h"
+#include "routine/text_values.h"
 
 // Flag bits of set_text_cursor.
 constexpr uint32_t row_given = 1;

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "frame_requests.h"
+#include "presentation.h"
 #include "presentation_rules.h"
 
 namespace {

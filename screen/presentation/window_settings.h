@@ -12,7 +12,7 @@
 #include "backend.h"
 #include "text_values.h"
 // set_window_title and set_window_scaling, which the routine calls.
-#include "screen/routine/window.h"
+#include "routine/window.h"
 
 // Grows by one with every set_window_title: the window compares it with the
 // generation it last applied.

@@ -1,10 +1,10 @@
-// The conversions of the routine (screen/routine/conversions.h), and the
+// The conversions of the routine (routine/conversions.h), and the
 // storage of its variables, freed with the run's state.
 #pragma once
 
 #include <vector>
 
-#include "screen/routine/conversions.h"
+#include "routine/conversions.h"
 
 // The variable storage's part of the run's state (run_state.h): the blocks
 // given out in this run, freed when the state is renewed.

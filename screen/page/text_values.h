@@ -1,12 +1,12 @@
 // Text values: the runtime's side. The texts and their operations are the
-// routine's (screen/routine/text_values.h); here the counts that tests read
+// routine's (routine/text_values.h); here the counts that tests read
 // and the texts' part of a run's state. Program thread only.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 
-#include "screen/routine/text_values.h"
+#include "routine/text_values.h"
 
 // Number of temporaries alive (tests).
 size_t temp_string_count();

@@ -5,7 +5,7 @@
 // always waits for a key typed after it. The key wait sleeps until a key or
 // the exit request wakes the program thread, and parks at once on the exit
 // request.
-#include "screen/routine/end_program.h"
+#include "routine/end_program.h"
 
 #include "keys.h"
 #include "page.h"

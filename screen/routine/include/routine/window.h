@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "screen/routine/text_values.h"
+#include "routine/text_values.h"
 
 void set_window_title(const Text* title);
 void set_window_scaling(int32_t resize_mode, int32_t scaling_mode);

@@ -1,11 +1,11 @@
 // Line input of one number into a single-precision variable: the number
 // rules, for tests. input_numbers and its targets are the routine's
-// (screen/routine/keyboard.h).
+// (routine/keyboard.h).
 #pragma once
 
 #include <string_view>
 
-#include "screen/routine/keyboard.h"
+#include "routine/keyboard.h"
 
 // Whether the entry (as typed) is acceptable, and the value the variable
 // takes for an accepted entry.

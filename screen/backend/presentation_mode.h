@@ -3,7 +3,6 @@
 // the key handling); the window's redraw carries the change out.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 // Alt+Enter (main thread, from post_key_down): steps the presentation mode
@@ -21,12 +20,3 @@ bool full_screen_smoothing();
 // meanwhile, which the next redraw handles).
 void presentation_mode_applied(int32_t mode);
 
-
-// The presentation mode's part of the run's state (run_state.h): the window,
-// no smoothing, no change pending.
-struct PresentationModeState {
-    std::atomic<int32_t> current{0};    // mode_window
-    std::atomic<int32_t> pending{-1};   // mode_none
-    std::atomic<bool> smoothing{false};
-};
-PresentationModeState& presentation_mode_state();   // in the run's state (run_state.cpp)

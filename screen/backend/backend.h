@@ -1,8 +1,11 @@
 // The contract between the core and a window back-end: every call the core
 // makes into a back-end and every call a back-end makes into the core, with
-// the thread each runs on. A new back-end starts from this header alone;
-// x11/ (freeglut, OpenGL, Xlib) includes nothing else from the core, and the
-// headless runtime (headless/) fills the same contract without a window.
+// the thread each runs on. A new back-end starts from this header alone.
+// The build holds it: x11/ (freeglut, OpenGL, Xlib) is compiled with this
+// folder and platform/ as its only include roots of the core
+// (screen/CMakeLists.txt), so no other core header can be found from there;
+// the headless runtime (headless/) fills the same contract without a
+// window.
 //
 // The core calls the back-end (WindowBackend, handed to runtime_main by the
 // process entry):
@@ -20,8 +23,8 @@
 //   request_close            main thread   the close box: the window stays
 //                                          until the process ends
 //   presentation_frames()    main thread   the display side of the frame
-//                                          buffers (presentation.h): take
-//                                          the newest frame, ask for a newer
+//                                          buffers (frames.h): take the
+//                                          newest frame, ask for a newer
 //   picture_paused           main thread   while paused the redraw draws but
 //                                          does not show (no buffer swap)
 //   take_window_title        main thread   the title, once per change
@@ -34,6 +37,9 @@
 //   presentation rules                     the aspect rule, where the picture
 //                                          lands (window_sizing.h,
 //                                          presentation_rules.h)
+//   platform()               any thread    the platform in use
+//                                          (platform.h): its clock, waits
+//                                          and boxes
 //   SystemPlatform           any thread    the platform a back-end's own
 //                                          platform derives from (a message
 //                                          box of its own); a box that cannot
@@ -52,7 +58,7 @@
 #include "font.h"
 #include "key_event.h"
 #include "platform.h"
-#include "presentation.h"
+#include "frames.h"
 #include "presentation_mode.h"
 #include "presentation_rules.h"
 #include "system_platform.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "screen/routine/text_values.h"
+#include "routine/text_values.h"
 
 // "" (empty queue or pending error), one or two characters. A new
 // temporary text.

@@ -22,15 +22,16 @@
 //     resized it), and draws the frame as a texture: pixel for pixel when
 //     the client area has the frame's size, else stretched or letterboxed.
 //  7. The buffers are swapped, except while the picture is paused.
-// The buffer states (free, being written, complete, on display) are the only
-// hand-over: a buffer's pixels are written only while it is being written
-// and read only while it is on display, with release/acquire on the state.
+// The buffers' display side and the hand-over of their states are in
+// frames.h (backend/), the part of the contract a window back-end sees;
+// the builder's side and its state are here.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <vector>
+
+#include "frames.h"
 
 // What a frame turn did.
 enum class FrameTurn { built, unchanged, held };
@@ -46,67 +47,26 @@ FrameTurn frame_turn();
 // changed meanwhile, and it must not rest.
 bool frame_builder_may_rest();
 
-enum FrameState : int {
-    frame_free = 0,
-    frame_being_written = 1,
-    frame_complete = 2,
-    frame_on_display = 3,
-};
-
-struct Frame {
-    // width * height pixels 0xFFRRGGBB (in memory B, G, R, A on this
-    // little-endian machine), rows from the top.
-    std::unique_ptr<uint32_t[]> pixels;
-    int width = 0;
-    int height = 0;
-    // The sequence number and the state in one word: sequence << 2 | state.
-    // Changing the state with a compare-exchange of the whole word cannot
-    // mistake a rebuilt frame for the one that was looked at.
-    std::atomic<uint64_t> tag{0};
-
-    static uint64_t make_tag(uint64_t sequence, FrameState state) { return sequence << 2 | state; }
-    static FrameState state_of(uint64_t tag) { return static_cast<FrameState>(tag & 3); }
-    static uint64_t sequence_of(uint64_t tag) { return tag >> 2; }
-    uint64_t sequence() const { return sequence_of(tag.load(std::memory_order_relaxed)); }
-};
-
-// The three frame buffers. One builder thread calls begin_write and
-// finish_write; one display thread calls take_newest, newer_complete and
-// on_display.
-class FrameBuffers {
+// The frame buffers as the one builder thread writes them; the display side
+// is the base (frames.h).
+class FrameWriter : public FrameBuffers {
 public:
-    static constexpr int count = 3;
-    explicit FrameBuffers(int capacity_pixels);
+    explicit FrameWriter(int capacity_pixels);
 
     int capacity() const { return capacity_; }
 
-    // Builder: a free buffer, or else the oldest complete one, now being
-    // written. Never the one on display.
+    // A free buffer, or else the oldest complete one, now being written.
+    // Never the one on display.
     Frame& begin_write();
-    // Builder: the frame gets the next sequence number and becomes complete.
+    // The frame gets the next sequence number and becomes complete.
     void finish_write(Frame& frame, int width, int height);
-
-    // Display: the newest complete frame newer than the one on display
-    // becomes the frame on display; the previous one and the older complete
-    // ones become free. Returns the frame on display (nullptr when none has
-    // been built yet).
-    const Frame* take_newest();
-    // Display: is a complete frame newer than the one on display?
-    bool newer_complete() const;
-    const Frame* on_display() const { return display_; }
-
 
 private:
     Frame& writable(Frame& frame);   // its pixels, allocated on first use
 
     int capacity_;
-    Frame frames_[count];
-    uint64_t last_sequence_ = 0;   // builder only
-    Frame* display_ = nullptr;     // display side only
+    uint64_t last_sequence_ = 0;
 };
-
-// The buffers between the frame builder and the window.
-FrameBuffers& presentation_frames();
 
 // The copy of the page from the last frame turn that read it (builder
 // only), with the page's serial and change count as they were just before
@@ -126,8 +86,17 @@ struct PageCopy {
 // turns, the builder's copy of the page.
 struct PresentationState {
     static constexpr int largest_page = 640 * 400;
-    FrameBuffers frames{largest_page};
+    FrameWriter frames{largest_page};
     std::atomic<uint64_t> frame_turns{0};
     PageCopy last_copy;
 };
 PresentationState& presentation_state();   // in the run's state (run_state.cpp)
+
+// The presentation mode's part of the run's state (run_state.h): the window,
+// no smoothing, no change pending (presentation_mode.h).
+struct PresentationModeState {
+    std::atomic<int32_t> current{0};    // mode_window
+    std::atomic<int32_t> pending{-1};   // mode_none
+    std::atomic<bool> smoothing{false};
+};
+PresentationModeState& presentation_mode_state();   // in the run's state (run_state.cpp)
