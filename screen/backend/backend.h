@@ -8,7 +8,8 @@
 // window.
 //
 // The core calls the back-end (WindowBackend, handed to runtime_main by the
-// process entry):
+// process entry, or to start_run by a back-end that runs the process its
+// own way, as the headless runtime does):
 //   run_window    main thread   makes the window and runs its event loop
 //                               for the rest of the process
 //   wake          any thread    something new to show: a frame completed or
@@ -72,6 +73,9 @@ struct WindowBackend {
     // Wakes the event loop (nullptr: nothing to wake). May be called before
     // run_window has made anything to wake.
     void (*wake)() = nullptr;
+    // The platform of the run, installed before the program thread starts;
+    // nullptr: the one installed stays (the process entry installs it).
+    Platform* platform = nullptr;
 };
 
 // The close box (or the window system's close command): sets bit 0 of

@@ -26,6 +26,9 @@
 
 void runtime_setup() { renew(run_state); }
 
+namespace {
+
+// The program thread's body.
 void program_thread_entry(ProgramEntry program)
 {
     try {
@@ -33,6 +36,16 @@ void program_thread_entry(ProgramEntry program)
     } catch (const ProgramThreadParked&) {
         // A test platform unwinds the parked thread; the real one never does.
     }
+}
+
+}  // namespace
+
+std::thread start_run(ProgramEntry program, const WindowBackend& backend)
+{
+    runtime_setup();
+    if (backend.platform != nullptr) set_platform(backend.platform);
+    set_window_waker(backend.wake);
+    return std::thread(program_thread_entry, program);
 }
 
 void begin_shutdown()
@@ -86,9 +99,7 @@ void system_thread_loop()
 
 int runtime_main(int argc, char** argv, ProgramEntry program, const WindowBackend& backend)
 {
-    runtime_setup();
-    set_window_waker(backend.wake);
-    std::thread program_thread(program_thread_entry, program);
+    std::thread program_thread = start_run(program, backend);
     std::thread housekeeping_thread(system_thread_loop);
     if (backend.run_window != nullptr) {
         const int code = backend.run_window(argc, argv);   // returns only on failure

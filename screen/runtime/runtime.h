@@ -23,18 +23,23 @@
 
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 using ProgramEntry = void (*)();
 
+struct WindowBackend;   // backend.h
+
 // Renews the run's state (run_state.h), every part of the runtime in its
 // start state (start screen, empty queue, no title, run-control words 0).
-// runtime_main does it once; the headless runtime before every run. No
-// other thread may be using the runtime.
+// No other thread may be using the runtime.
 void runtime_setup();
 
-// The program thread's body: runs the routine; catches the unwinding of a
-// parked thread in tests.
-void program_thread_entry(ProgramEntry program);
+// The start of a run, the same for every back-end: renews the run's state,
+// installs the back-end's platform (if it brings one) and its window waker,
+// then starts the program thread, which runs the routine (a test platform
+// may unwind it once it has parked). runtime_main starts every run of the
+// program with it, the headless runtime each of its runs.
+std::thread start_run(ProgramEntry program, const WindowBackend& backend);
 
 // While the page changes, a frame turn comes about every 32 ms: about 30
 // frames a second, enough to watch the routine draw, and a drawing that a
@@ -83,8 +88,6 @@ void system_thread_loop();
 // Sets exit_requested_flag, then event_pending_flag, then wakes the program
 // thread.
 void begin_shutdown();
-
-struct WindowBackend;   // backend.h
 
 // The process entry: set-up, program thread, housekeeping thread, then the
 // back-end's window on this thread (its wake-up installed first). Without
