@@ -5,7 +5,7 @@
 // frame is complete or the title changed, and runs freeglut one step at a
 // time (glutMainLoopEvent) when something came. No timer wakes it while
 // nothing happens. When there is something new to show, the redraw takes
-// the newest complete frame (presentation.h), lets the window follow the
+// the newest complete frame (frames.h), lets the window follow the
 // frame's size and the aspect rule (presentation_rules.h), carries out a
 // pending Alt+Enter change, and draws the frame as a texture: pixel for
 // pixel when the client area has the frame's size, else stretched or
