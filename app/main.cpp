@@ -3,10 +3,10 @@
 // program thread and the window on this one.
 #include "platform.h"
 #include "runtime.h"
-#include "winding/program_main.h"
-#include "x11/desktop_platform.h"
-#include "x11/window_glut.h"
-#include "x11/x11_display.h"
+#include "program_main.h"
+#include "desktop_platform.h"
+#include "window_glut.h"
+#include "x11_display.h"
 
 int main(int argc, char** argv)
 {

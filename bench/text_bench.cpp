@@ -6,15 +6,14 @@
 
 #include "page.h"
 #include "run_control.h"
+#include "runtime.h"
 #include "text.h"
 
 namespace {
 
 void set_up_page()
 {
-    run_control_reset();
-    text_values_reset();
-    page_reset();
+    runtime_setup();
     set_screen_mode(9, 0, 0, 0, 0, 1);
 }
 
@@ -32,7 +31,7 @@ void full_screen_of_text(benchmark::State& state)
         benchmark::DoNotOptimize(current_page().get(639, 349));
     }
     state.SetItemsProcessed(state.iterations() * 80 * 25);
-    text_values_reset();
+    runtime_setup();   // frees the texts
 }
 BENCHMARK(full_screen_of_text)->Unit(benchmark::kMicrosecond);
 
@@ -45,7 +44,7 @@ void scroll_text_view(benchmark::State& state)
         print_text(line_end, 1);
         benchmark::DoNotOptimize(current_page().get(0, 0));
     }
-    text_values_reset();
+    runtime_setup();   // frees the texts
 }
 BENCHMARK(scroll_text_view)->Unit(benchmark::kMicrosecond);
 

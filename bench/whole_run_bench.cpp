@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "headless/headless.h"
-#include "winding/program_main.h"
+#include "headless.h"
+#include "program_main.h"
 
 namespace {
 

@@ -26,7 +26,7 @@ packages=(
 # And the tests: GoogleTest, Google Benchmark, libpng (pictures of pages),
 # XTest (the test driver's keys), an X server and a window manager.
 if [[ "$mode" == "test" ]]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libxtst-dev xvfb xauth evilwm)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libxtst-dev xvfb xauth evilwm python3)
 fi
 
 missing=()

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "clock.h"
-#include "headless/headless.h"
+#include "headless.h"
 #include "platform.h"
 #include "run_control.h"
+#include "test_support.h"
 
 namespace {
 

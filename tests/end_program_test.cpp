@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "headless/headless.h"
+#include "headless.h"
 #include "keys.h"
 #include "page.h"
-#include "screen/routine/end_program.h"
+#include "routine/end_program.h"
 #include "test_support.h"
 #include "text.h"
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "headless/headless.h"
+#include "headless.h"
 #include "page.h"
 #include "test_support.h"
 #include "text.h"
-#include "winding/program_main.h"
-#include "winding/program_state.h"
+#include "program_main.h"
+#include "program_state.h"
 
 namespace {
 

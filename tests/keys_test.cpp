@@ -10,6 +10,7 @@
 #include "keys.h"
 #include "run_control.h"
 #include "text_values.h"
+#include "test_support.h"
 
 namespace {
 

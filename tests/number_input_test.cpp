@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "backend.h"
-#include "headless/headless.h"
+#include "headless.h"
 #include "keys.h"
 #include "number_input.h"
 #include "page.h"

@@ -8,9 +8,10 @@
 #include <limits>
 #include <vector>
 
-#include "headless/headless.h"
+#include "headless.h"
 #include "run_control.h"
-#include "winding/numeric_model.h"
+#include "numeric_model.h"
+#include "test_support.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "page.h"
-#include "png/png_file.h"
+#include "png_file.h"
 #include "runtime.h"
 
 namespace {

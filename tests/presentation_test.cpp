@@ -11,7 +11,7 @@
 
 #include "clock.h"
 #include "frame_requests.h"
-#include "headless/headless.h"
+#include "headless.h"
 #include "page.h"
 #include "presentation.h"
 #include "presentation_mode.h"
@@ -528,7 +528,7 @@ TEST(FrameTurn, EveryDrawingCallReachesTheNextFrame)
 
 TEST(FrameBuffers, NeverWritesTheFrameOnDisplay)
 {
-    FrameBuffers buffers(4);
+    FrameWriter buffers(4);
     Frame& first = buffers.begin_write();
     first.pixels[0] = 1;
     buffers.finish_write(first, 1, 1);
@@ -550,7 +550,7 @@ TEST(FrameBuffers, NeverWritesTheFrameOnDisplay)
 
 TEST(FrameBuffers, PrefersAFreeBufferToTheOldestComplete)
 {
-    FrameBuffers buffers(1);
+    FrameWriter buffers(1);
     Frame* written[3];
     for (Frame*& w : written) {
         w = &buffers.begin_write();
@@ -567,7 +567,7 @@ TEST(FrameBuffers, WriterAndReaderThreadsHandOverWholeFrames)
 {
     constexpr int capacity = 256;
     constexpr uint32_t frames_to_write = 20000;
-    FrameBuffers buffers(capacity);
+    FrameWriter buffers(capacity);
     std::atomic<bool> done{false};
     std::atomic<bool> first_taken{false};
     std::atomic<int> bad_frames{0};

@@ -7,12 +7,12 @@
 #include <thread>
 
 #include "backend.h"
-#include "headless/headless.h"
+#include "headless.h"
 #include "platform.h"
 #include "run_control.h"
 #include "runtime.h"
 #include "test_support.h"
-#include "winding/numeric_model.h"
+#include "numeric_model.h"
 
 namespace {
 

@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "backend.h"
 #include "frame_requests.h"
-#include "png/png_file.h"
+#include "png_file.h"
 #include "run_control.h"
+#include "run_state.h"
 #include "runtime.h"
 #include "text.h"
 
@@ -175,4 +177,19 @@ void ModeSwitchThread::join()
 void append_keys(std::vector<ScriptedKey>& keys, const std::vector<ScriptedKey>& more)
 {
     keys.insert(keys.end(), more.begin(), more.end());
+}
+
+void run_control_reset() { renew(run_state.control); }
+void keys_reset() { renew(run_state.keys); }
+void page_reset() { renew(run_state.page); }
+void text_values_reset() { renew(run_state.text_values); }
+void presentation_reset() { renew(run_state.presentation); }
+uint64_t frame_turn_count() { return run_state.presentation.frame_turns.load(); }
+
+std::string window_title()
+{
+    uint32_t none_applied = 0;
+    std::string title;
+    take_window_title(none_applied, title);
+    return title;
 }

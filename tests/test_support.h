@@ -82,6 +82,20 @@ std::filesystem::path test_output_dir();
 // cannot be written.
 std::string keep_actual_page(const std::string& name);
 
+// ---- Parts of a run's state ----
+
+// Each renews one part of the run's state (run_state.h) alone, as
+// runtime_setup renews all of them.
+void run_control_reset();
+void keys_reset();
+void page_reset();   // back to the start screen
+void text_values_reset();   // every text is freed
+void presentation_reset();
+// Grows by one with every frame turn, whether it built a frame or not.
+uint64_t frame_turn_count();
+// The last title the routine set ("" when none).
+std::string window_title();
+
 // ---- The page hold ----
 
 // set_screen_mode(9, ...) on a thread of its own, as the program thread

@@ -14,7 +14,7 @@
 #include "run_control.h"
 #include "test_support.h"
 #include "text.h"
-#include "winding/numeric_model.h"
+#include "numeric_model.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "run_control.h"
 #include "text_values.h"
+#include "test_support.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "headless/headless.h"
+#include "headless.h"
 #include "keys.h"
+#include "program_main.h"
 #include "test_support.h"
-#include "winding/program_main.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 
 #include "backend.h"
 #include "frame_requests.h"
-#include "headless/headless.h"
+#include "headless.h"
 #include "keys.h"
 #include "page.h"
 #include "run_control.h"
 #include "runtime.h"
 #include "test_support.h"
 #include "wake.h"
-#include "winding/program_main.h"
+#include "program_main.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "headless/headless.h"
-#include "winding/program_main.h"
-#include "winding/program_state.h"
+#include "headless.h"
+#include "program_main.h"
+#include "program_state.h"
 
 namespace {
 

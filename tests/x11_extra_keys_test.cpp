@@ -5,7 +5,7 @@
 #include <X11/keysym.h>
 
 #include "keys.h"
-#include "x11/x11_extra_keys.h"
+#include "x11_extra_keys.h"
 
 namespace {
 

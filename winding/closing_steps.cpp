@@ -3,12 +3,12 @@
 // a key awaited, then END with its closing prompt.
 #include <climits>
 
-#include "screen/routine/end_program.h"
-#include "screen/routine/keyboard.h"
-#include "screen/routine/page_setup.h"
-#include "screen/routine/text_output.h"
-#include "winding/program_main.h"
-#include "winding/program_state.h"
+#include "routine/end_program.h"
+#include "routine/keyboard.h"
+#include "routine/page_setup.h"
+#include "routine/text_output.h"
+#include "program_main.h"
+#include "program_state.h"
 
 namespace winding {
 

@@ -1,11 +1,11 @@
 // Lines 167-189: the fixed frame of the scheme. The slot numbers on rows 12
 // and 13 (fewer than 50 slots only), a dashed slot line for every slot and a
 // dashed pole boundary at the start of every pole pitch and after the last.
-#include "screen/routine/drawing.h"
-#include "screen/routine/page_setup.h"
-#include "screen/routine/text_output.h"
-#include "winding/program_main.h"
-#include "winding/program_state.h"
+#include "routine/drawing.h"
+#include "routine/page_setup.h"
+#include "routine/text_output.h"
+#include "program_main.h"
+#include "program_state.h"
 
 namespace winding {
 

@@ -1,12 +1,12 @@
 // The numeric model's parts that are not inline: the prologue's x87 set-up
 // and the PRINT statement. Program thread only.
-#include "winding/numeric_model.h"
+#include "numeric_model.h"
 
 #include <fpu_control.h>
 
 #include <cstring>
 
-#include "screen/routine/text_output.h"
+#include "routine/text_output.h"
 
 namespace winding {
 

@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "screen/routine/conversions.h"
-#include "screen/routine/run_control.h"
-#include "screen/routine/text_values.h"
+#include "routine/conversions.h"
+#include "routine/run_control.h"
+#include "routine/text_values.h"
 
 namespace winding {
 

@@ -1,10 +1,10 @@
 // Lines 52-83: the input of the slot count Z and the pole count p' on row 3,
 // the values derived from them, and three of those printed on the same row.
-#include "screen/routine/keyboard.h"
-#include "screen/routine/page_setup.h"
-#include "screen/routine/text_output.h"
-#include "winding/program_main.h"
-#include "winding/program_state.h"
+#include "routine/keyboard.h"
+#include "routine/page_setup.h"
+#include "routine/text_output.h"
+#include "program_main.h"
+#include "program_state.h"
 
 namespace winding {
 

@@ -2,14 +2,14 @@
 // step. Every step takes at most one key ("-" doubles the wait, "+" halves
 // it), waits, draws the terminals (a circle and its label) in every wrap
 // copy at the first and the last step, and then the step's segment.
-#include "screen/routine/delay.h"
-#include "screen/routine/drawing.h"
-#include "screen/routine/keyboard.h"
-#include "screen/routine/page_setup.h"
-#include "screen/routine/text_output.h"
-#include "winding/point_position.h"
-#include "winding/program_main.h"
-#include "winding/program_state.h"
+#include "routine/delay.h"
+#include "routine/drawing.h"
+#include "routine/keyboard.h"
+#include "routine/page_setup.h"
+#include "routine/text_output.h"
+#include "point_position.h"
+#include "program_main.h"
+#include "program_state.h"
 
 namespace winding {
 

@@ -8,8 +8,8 @@
 // unrounded).
 #pragma once
 
-#include "screen/routine/conversions.h"
-#include "winding/program_state.h"
+#include "routine/conversions.h"
+#include "program_state.h"
 
 namespace winding {
 

@@ -1,8 +1,8 @@
 // program_main: the prologue, then the blocks in source-line order.
-#include "winding/program_main.h"
+#include "program_main.h"
 
-#include "screen/routine/end_program.h"
-#include "winding/program_state.h"
+#include "routine/end_program.h"
+#include "program_state.h"
 
 namespace winding {
 

@@ -1,6 +1,6 @@
 // The routine's state: the six tables and the variables, made and zeroed by
 // the prologue's storage step. Program thread only.
-#include "winding/program_state.h"
+#include "program_state.h"
 
 namespace winding {
 

@@ -3,7 +3,7 @@
 // empty) and touched by no thread but the program thread.
 #pragma once
 
-#include "winding/numeric_model.h"
+#include "numeric_model.h"
 
 namespace winding {
 

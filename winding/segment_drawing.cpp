@@ -5,11 +5,11 @@
 // it also gets an arrow head in the arrow row and a current mark below the
 // field, a cross for a rising conductor and a dot for a falling one, in the
 // row y 335 when it is solid and y 345 when it is dashed.
-#include "screen/routine/drawing.h"
-#include "screen/routine/page_setup.h"
-#include "winding/point_position.h"
-#include "winding/program_main.h"
-#include "winding/program_state.h"
+#include "routine/drawing.h"
+#include "routine/page_setup.h"
+#include "point_position.h"
+#include "program_main.h"
+#include "program_state.h"
 
 namespace winding {
 

@@ -2,12 +2,12 @@
 // line, the speed help line and the emblem in the top left corner.
 #include <cstring>
 
-#include "screen/routine/drawing.h"
-#include "screen/routine/page_setup.h"
-#include "screen/routine/text_output.h"
-#include "screen/routine/window.h"
-#include "winding/program_main.h"
-#include "winding/program_state.h"
+#include "routine/drawing.h"
+#include "routine/page_setup.h"
+#include "routine/text_output.h"
+#include "routine/window.h"
+#include "program_main.h"
+#include "program_state.h"
 
 namespace winding {
 

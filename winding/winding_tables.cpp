@@ -4,8 +4,8 @@
 // points' slot positions and passes. It draws and prints nothing.
 //
 // Z = slot_count, p' = pole_count, y1 = pole_pitch, q = slots_per_pole_phase.
-#include "winding/program_main.h"
-#include "winding/program_state.h"
+#include "program_main.h"
+#include "program_state.h"
 
 namespace winding {
 

@@ -1,7 +1,7 @@
 // The headless runtime: the routine on its program thread, a virtual clock,
 // scripted keys and boxes, and the runtime's own housekeeping turns run
 // inside the program thread's waits.
-#include "headless/headless.h"
+#include "headless.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -137,8 +137,8 @@ private:
     int64_t close_us_ = never;
     bool close_done_ = false;
     Housekeeping housekeeping_;
-    // The first turn comes at once, as on the real thread.
-    uint32_t housekeeping_seen_ = housekeeping_wake.read() - 1;
+    // The first turn comes at once (due at 0), as on the real thread.
+    uint32_t housekeeping_seen_ = 0;
     int64_t housekeeping_due_us_ = 0;
 };
 
@@ -149,11 +149,13 @@ std::atomic<VirtualPlatform*> running{nullptr};
 HeadlessResult run_headless(ProgramEntry program, const HeadlessOptions& options)
 {
     HeadlessResult result;
-    runtime_setup();
     VirtualPlatform virtual_platform(options, result);
     running.store(&virtual_platform);
-    set_platform(&virtual_platform);
-    std::thread program_thread(program_thread_entry, program);
+    // A back-end without a window: its platform is the virtual clock, and
+    // the housekeeping turns run inside the program thread's waits.
+    WindowBackend backend;
+    backend.platform = &virtual_platform;
+    std::thread program_thread = start_run(program, backend);
     program_thread.join();
     set_platform(nullptr);
     running.store(nullptr);

@@ -1,5 +1,7 @@
-// The headless runtime: runs a routine on its program thread exactly as the
-// program does, without a window, on a virtual clock.
+// The headless runtime: a back-end without a window, as a dummy video
+// driver is a real driver. It starts each run as the program does
+// (start_run, runtime.h) and runs the routine on its program thread, on a
+// virtual clock.
 //
 // The platform it installs supplies only time, waiting and scripted input:
 // every wait and sleep of the program thread moves the virtual clock on at

@@ -9,7 +9,7 @@
 // libpng reports errors by longjmp. The functions that call setjmp
 // (write_png, read_header, read_rows) work on plain data only, so that no
 // jump skips a destructor; the buffers they fill belong to their callers.
-#include "png/png_file.h"
+#include "png_file.h"
 
 #include <png.h>
 

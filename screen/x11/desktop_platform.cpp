@@ -1,8 +1,8 @@
 // The desktop platform: message boxes on the X display.
-#include "x11/desktop_platform.h"
+#include "desktop_platform.h"
 
 #include "backend.h"
-#include "x11/message_box.h"
+#include "message_box.h"
 
 namespace {
 

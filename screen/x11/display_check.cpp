@@ -2,7 +2,7 @@
 // and warnings, and the crash watch of the start-up; main thread (freeglut
 // reports on the thread that calls it), the watch's handler on whichever
 // thread crashes.
-#include "x11/display_check.h"
+#include "display_check.h"
 
 #include <GL/freeglut.h>
 #include <X11/Xlib.h>
@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "x11/x11_display.h"
+#include "x11_display.h"
 
 namespace {
 

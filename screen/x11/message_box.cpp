@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "backend.h"
-#include "x11/message_box.h"
-#include "x11/x11_display.h"
+#include "message_box.h"
+#include "x11_display.h"
 
 namespace {
 

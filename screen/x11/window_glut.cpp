@@ -5,7 +5,7 @@
 // changed, and runs freeglut one step at a
 // time (glutMainLoopEvent) when something came. No timer wakes it while
 // nothing happens. When there is something new to show, the redraw takes
-// the newest complete frame (presentation.h), lets the window follow the
+// the newest complete frame (frames.h), lets the window follow the
 // frame's size and the aspect rule (presentation_rules.h), carries out a
 // pending Alt+Enter change, and draws the frame as a texture: pixel for
 // pixel when the client area has the frame's size, else stretched or
@@ -24,7 +24,7 @@
 //
 // No C++ exception may cross freeglut's C callbacks: each callback catches
 // everything.
-#include "x11/window_glut.h"
+#include "window_glut.h"
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
@@ -42,10 +42,10 @@
 #include <thread>
 
 #include "backend.h"
-#include "x11/display_check.h"
-#include "x11/x11_event_filter.h"
-#include "x11/x11_display.h"
-#include "x11/x11_extra_keys.h"
+#include "display_check.h"
+#include "x11_event_filter.h"
+#include "x11_display.h"
+#include "x11_extra_keys.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The X set-up that every connection shares and the one way the process
 // ends on a display failure; any thread.
-#include "x11/x11_display.h"
+#include "x11_display.h"
 
 #include <X11/Xlib.h>
 #include <errno.h>    // program_invocation_short_name

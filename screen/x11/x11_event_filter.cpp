@@ -2,7 +2,7 @@
 // calls them, on the thread that reads the connection (the main thread),
 // for every ClientMessage and Expose it converts; returning False drops the
 // event before it is queued, so no window of freeglut's ever sees it.
-#include "x11/x11_event_filter.h"
+#include "x11_event_filter.h"
 
 #include "backend.h"
 

@@ -7,7 +7,7 @@
 // key callbacks the last of them is the callback's own. The presses before
 // it that freeglut dropped are posted first; the others, including the
 // callback's own, freeglut has posted or will post itself.
-#include "x11/x11_extra_keys.h"
+#include "x11_extra_keys.h"
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "x11/message_box.h"
+#include "message_box.h"
 
 int main(int argc, char** argv)
 {

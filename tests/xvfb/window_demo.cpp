@@ -17,15 +17,15 @@
 #include "clock.h"
 #include "keys.h"
 #include "page.h"
-#include "png/png_file.h"
+#include "png_file.h"
 #include "run_control.h"
 #include "runtime.h"
 #include "text.h"
 #include "text_values.h"
 #include "window_settings.h"
-#include "x11/desktop_platform.h"
-#include "x11/window_glut.h"
-#include "x11/x11_display.h"
+#include "desktop_platform.h"
+#include "window_glut.h"
+#include "x11_display.h"
 
 namespace {
 

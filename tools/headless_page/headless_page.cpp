@@ -33,11 +33,11 @@
 #include <string>
 #include <vector>
 
-#include "headless/headless.h"
+#include "headless.h"
 #include "page.h"
-#include "png/png_file.h"
-#include "winding/program_main.h"
-#include "winding/program_state.h"
+#include "png_file.h"
+#include "program_main.h"
+#include "program_state.h"
 
 namespace {
 

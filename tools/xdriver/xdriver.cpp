@@ -63,7 +63,7 @@
 #include <thread>
 #include <vector>
 
-#include "png/png_file.h"
+#include "png_file.h"
 
 namespace {
 

@@ -1,0 +1,48 @@
+// The conversions of the routine's statements: rounding to 64-bit and
+// 16-bit integers, the subscript test, and the blocks of the routine's
+// storage. Program thread; the storage is given back by the reset at the
+// start of a run, before the threads start.
+#include "conversions.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "platform.h"
+#include "run_control.h"
+
+int64_t round_to_int64(long double x)
+{
+    // 2^63 is exact in long double; nearbyintl rounds ties to even in the
+    // default rounding mode.
+    const long double r = std::nearbyintl(x);
+    if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L)) return INT64_MIN;
+    return static_cast<int64_t>(r);
+}
+
+int16_t round_to_int16(double x)
+{
+    if (x >= -32768.5 && x < 32767.5) return static_cast<int16_t>(std::nearbyint(x));
+    raise_error(error_overflow);
+    return 0;
+}
+
+int64_t check_subscript(int64_t index, int64_t count)
+{
+    if (index >= 0 && index < count) return index;
+    raise_error(error_subscript_out_of_range);
+    return 0;
+}
+
+VariableStorageState::~VariableStorageState()
+{
+    for (void* block : blocks) std::free(block);
+}
+
+void* alloc_variable_storage(size_t bytes, int place)
+{
+    void* block = std::calloc(1, bytes);
+    if (block == nullptr) fatal_out_of_memory(place);
+    variable_storage_state().blocks.push_back(block);
+    return block;
+}

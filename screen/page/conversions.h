@@ -1,0 +1,18 @@
+// The conversions of the routine (routine/conversions.h), and the
+// storage of its variables, freed with the run's state.
+#pragma once
+
+#include <vector>
+
+#include "routine/conversions.h"
+
+// The variable storage's part of the run's state (run_state.h): the blocks
+// given out in this run, freed when the state is renewed.
+struct VariableStorageState {
+    VariableStorageState() = default;
+    VariableStorageState(const VariableStorageState&) = delete;
+    VariableStorageState& operator=(const VariableStorageState&) = delete;
+    ~VariableStorageState();
+    std::vector<void*> blocks;
+};
+VariableStorageState& variable_storage_state();   // in the run's state (run_state.cpp)

@@ -1,0 +1,27 @@
+// Text values: the runtime's side. The texts and their operations are the
+// routine's (routine/text_values.h); here the counts that tests read
+// and the texts' part of a run's state. Program thread only.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "routine/text_values.h"
+
+// Number of temporaries alive (tests).
+size_t temp_string_count();
+// Number of texts alive, temporary or not (tests).
+size_t text_count();
+
+// The text values' part of the run's state (run_state.h): the registry of
+// the texts made in this run, all freed when the state is renewed.
+struct TextRegistry;
+struct TextValuesState {
+    TextValuesState();
+    ~TextValuesState();
+    TextValuesState(const TextValuesState&) = delete;
+    TextValuesState& operator=(const TextValuesState&) = delete;
+    std::unique_ptr<TextRegistry> registry;
+};
+
+TextValuesState& text_values_state();   // in the run's state (run_state.cpp)
