@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "headless/headless.h"
+#include "headless.h"
 #include "page.h"
 #include "platform.h"
 #include "system_platform.h"
