@@ -71,14 +71,13 @@ def load_commands(path):
         return json.load(f)
 
 
-def command_of(entries, folder):
-    """The compile command of the first source in `folder`, as a list."""
+def sources_in(entries, folder):
+    """The sources of `folder` in compile_commands.json, each with the
+    directory its command runs in and its flags (flags_without_output)."""
     for entry in entries:
         if os.path.dirname(os.path.abspath(entry["file"])) == folder:
             args = entry.get("arguments") or shlex.split(entry["command"])
-            return entry["directory"], entry["file"], args
-    fail(f"no source of {relative(folder)}/ in compile_commands.json")
-    return None
+            yield entry["directory"], entry["file"], flags_without_output(args, entry["file"])
 
 
 def flags_without_output(args, source):
@@ -120,11 +119,11 @@ def spellings(header):
 
 
 def check_fence(entries, folder, allowed_folders, what):
-    found = command_of(entries, folder)
+    found = next(sources_in(entries, folder), None)
     if found is None:
+        fail(f"no source of {relative(folder)}/ in compile_commands.json")
         return
-    directory, source, args = found
-    flags = flags_without_output(args, source)
+    directory, source, flags = found
     allowed, forbidden = [], []
     for header in files_under(SCREEN, (".h",)):
         home = os.path.dirname(header)
@@ -137,7 +136,7 @@ def check_fence(entries, folder, allowed_folders, what):
         for (header, spelling), ok in zip(trials, results):
             if ok:
                 fail(f'{what}: #include "{spelling}" ({relative(header)}) compiles with the flags of {relative(source)}')
-    # The fence must not shut out what belongs inside it.
+        # The fence must not shut out what belongs inside it.
         found = pool.map(lambda h: any(compiles(flags, directory, f'#include "{s}"') for s in reversed(spellings(h))),
                          allowed)
         for header, ok in zip(allowed, found):
@@ -148,18 +147,14 @@ def check_fence(entries, folder, allowed_folders, what):
 def check_x11_reach(entries):
     folder = os.path.join(SCREEN, "x11")
     pattern = re.compile(r"\b(" + "|".join(HIDDEN_FROM_X11) + r")\b")
-    sources = [e for e in entries if os.path.dirname(os.path.abspath(e["file"])) == folder]
-    for entry in sources:
-        args = entry.get("arguments") or shlex.split(entry["command"])
-        flags = flags_without_output(args, entry["file"])
-        result = subprocess.run(flags + ["-E", "-P", entry["file"]], cwd=entry["directory"],
-                                capture_output=True, text=True)
+    for directory, source, flags in sources_in(entries, folder):
+        result = subprocess.run(flags + ["-E", "-P", source], cwd=directory, capture_output=True, text=True)
         if result.returncode != 0:
-            fail(f"{relative(entry['file'])} does not preprocess:\n{result.stderr}")
+            fail(f"{relative(source)} does not preprocess:\n{result.stderr}")
             continue
         names = sorted(set(pattern.findall(result.stdout)))
         if names:
-            fail(f"{relative(entry['file'])} reaches {', '.join(names)}")
+            fail(f"{relative(source)} reaches {', '.join(names)}")
 
 
 # ---- The sources themselves ----

@@ -2,8 +2,8 @@
 //
 // The event loop is our own: it sleeps in poll() on the X connection and an
 // eventfd that other threads write when a frame is complete or the title
-// changed, and runs freeglut one step at a
-// time (glutMainLoopEvent) when something came. No timer wakes it while
+// changed, and runs freeglut one step at a time (glutMainLoopEvent) when
+// something came. No timer wakes it while
 // nothing happens. When there is something new to show, the redraw takes
 // the newest complete frame (frames.h), lets the window follow the
 // frame's size and the aspect rule (presentation_rules.h), carries out a
@@ -169,15 +169,19 @@ void draw(const Frame& frame, const Destination& dest)
     glDisable(GL_TEXTURE_2D);
 }
 
+// A newer frame to show. While paused, the frame on display is the picture
+// of the moment the pause began (every redraw since has drawn it), and
+// newer frames wait for the end of the pause.
+bool newer_frame_to_show() { return !picture_paused() && presentation_frames().newer_complete(); }
+
 void redraw(bool exposed)
 {
     FrameBuffers& frames = presentation_frames();
-    // While paused, the frame on display is the picture of the moment the
-    // pause began (every redraw since has drawn it): it is drawn again and
-    // shown, for a server that does not keep a covered window's pixels.
+    // While paused, the frame on display is drawn again and shown, for a
+    // server that does not keep a covered window's pixels.
     const bool paused = picture_paused();
     RedrawInputs in;
-    in.newer_frame_complete = !paused && frames.newer_complete();
+    in.newer_frame_complete = newer_frame_to_show();
     in.mode_change_pending = pending_presentation_mode() != mode_none;
     in.size_report_since_last = ws.size_report_since_redraw;
     in.forced = exposed || ws.redraw_again;
@@ -363,7 +367,7 @@ void empty_wake_fd(int fd)
 bool redraw_wanted()
 {
     FrameBuffers& frames = presentation_frames();
-    const bool newer = !picture_paused() && frames.newer_complete();   // paused: they wait
+    const bool newer = newer_frame_to_show();
     if (!newer && frames.on_display() == nullptr) return false;   // nothing built yet
     if (newer) return true;
     if (resize_still_outstanding()) return false;
