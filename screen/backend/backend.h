@@ -1,11 +1,10 @@
 // The contract between the core and a window back-end: every call the core
 // makes into a back-end and every call a back-end makes into the core, with
 // the thread each runs on. A new back-end starts from this header alone.
-// The build holds it: x11/ (freeglut, OpenGL, Xlib) is compiled with this
-// folder and platform/ as its only include roots of the core
-// (screen/CMakeLists.txt), so no other core header can be found from there;
-// the headless runtime (headless/) fills the same contract without a
-// window.
+// x11/ (freeglut, OpenGL, Xlib) is compiled with this folder and platform/
+// as its only include roots of the core (screen/x11/CMakeLists.txt), so no
+// other core header can be found from there by its bare name; the headless
+// runtime (headless/) fills the same contract without a window.
 //
 // The core calls the back-end (WindowBackend, handed to runtime_main by the
 // process entry, or to start_run by a back-end that runs the process its
@@ -18,10 +17,11 @@
 // The back-end calls the core:
 //   post_key_down            main thread   each key press (key_event.h),
 //                                          auto-repeats included; the keys
-//                                          its window system does not
-//                                          deliver must be fetched too
-//                                          (Pause, Break, Scroll Lock), all
-//                                          in the order they were typed
+//                                          its toolkit drops must be
+//                                          fetched too (freeglut drops
+//                                          Pause, Break, Scroll Lock and
+//                                          Caps Lock), all in the order
+//                                          they were typed
 //   request_close            main thread   the close box: the window stays
 //                                          until the process ends
 //   presentation_frames()    main thread   the display side of the frame

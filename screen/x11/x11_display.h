@@ -1,7 +1,10 @@
 // What every X connection of the program shares: Xlib made safe for
-// several threads (the window's connection on the main thread, the extra
-// keys' connection, and each message box's own connection on the program
-// thread), and one way to end when the X server goes away.
+// several threads (freeglut's connection for the window, on the main
+// thread, where the event filter and the extra keys hook into it too; the
+// display check's own connection during the window's start-up, on the main
+// thread; and each message box's own connection, on the thread that shows
+// the box, usually the program thread), and one way to end when the X
+// server goes away.
 #pragma once
 
 // The process entry calls this first, before it starts any thread and
