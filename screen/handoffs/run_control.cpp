@@ -9,7 +9,9 @@
 #include "platform.h"
 #include "wake.h"
 
+namespace {
 
+// The message of an error code, as the error box shows it.
 const char* error_message(int32_t code)
 {
     switch (code) {
@@ -19,6 +21,8 @@ const char* error_message(int32_t code)
     default: return "Unprintable error";
     }
 }
+
+}  // namespace
 
 void request_end()
 {

@@ -32,9 +32,6 @@ enum : int32_t {
     error_subscript_out_of_range = 9,
 };
 
-// The message of an error code, as the error box shows it.
-const char* error_message(int32_t code);
-
 // The end request (closing key, No in the error box, Ctrl+Break) and the
 // close request (the close box, backend.h): each sets its flag, then wakes
 // the housekeeping thread, which starts the shutdown, and the program

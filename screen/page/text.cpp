@@ -42,6 +42,17 @@ void scroll_text_view(Page& page)
     page.fill_at(end - shift, shift, static_cast<uint8_t>(page.background & 15));
 }
 
+// A new line on the page (scrolls the text view when needed).
+void new_line_on(Page& page)
+{
+    page.cursor_row += 1;
+    page.cursor_column = 1;
+    if (page.cursor_row > page.view_bottom_row) {
+        scroll_text_view(page);
+        page.cursor_row = page.view_bottom_row;
+    }
+}
+
 void print_space_on(Page& page)
 {
     const uint8_t space = ' ';
@@ -76,16 +87,6 @@ void paint_cell(Page& page, int row, int column, uint8_t byte)
         unsigned mask = 0x80;
         for (int i = 0; i < width; ++i, mask >>= 1)
             cell.set_at(line + i, (bits & mask) != 0 ? foreground : background);
-    }
-}
-
-void new_line_on(Page& page)
-{
-    page.cursor_row += 1;
-    page.cursor_column = 1;
-    if (page.cursor_row > page.view_bottom_row) {
-        scroll_text_view(page);
-        page.cursor_row = page.view_bottom_row;
     }
 }
 

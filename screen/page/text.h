@@ -13,8 +13,6 @@
 // The same on any page (input_numbers reprints its entry on a scratch page);
 // ignores the pending-error convention.
 void print_bytes_on(Page& page, const uint8_t* bytes, int32_t length, int32_t line_end);
-// A new line on the page (scrolls the text view when needed).
-void new_line_on(Page& page);
 // Paints one character cell at (row, column) in the page's colours.
 void paint_cell(Page& page, int row, int column, uint8_t byte);
 

@@ -432,8 +432,6 @@ const char* program_name(char** argv)
     return name;
 }
 
-}  // namespace
-
 int run_window(int argc, char** argv)
 {
     x11_threads_init();
@@ -478,6 +476,8 @@ int run_window(int argc, char** argv)
     wake_fd.store(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
     run_event_loop();
 }
+
+}  // namespace
 
 const WindowBackend& x11_window_backend()
 {

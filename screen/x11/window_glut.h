@@ -5,12 +5,9 @@
 
 #include "backend.h"
 
-// Creates the window and runs its event loop for the rest of the process.
-// Returns only when the window cannot be made: 1, after a one-line message
-// on stderr (no display; no double-buffered RGBA surface with a depth
-// buffer).
-int run_window(int argc, char** argv);
-
-// The X11 back-end as the process entry hands it to runtime_main: the
-// window above and the wake-up of its event loop.
+// The X11 back-end as the process entry hands it to runtime_main: its
+// run_window creates the window and runs its event loop for the rest of the
+// process, and returns only when the window cannot be made: 1, after a
+// one-line message on stderr (no display; no double-buffered RGBA surface
+// with a depth buffer); its wake wakes that event loop.
 const WindowBackend& x11_window_backend();
