@@ -175,6 +175,56 @@ TEST(Letterbox, PictureRowsOnAFullHdScreen)
 }
 
 // ---------------------------------------------------------------------------
+// The redraw rule.
+
+TEST(RedrawRule, Table)
+{
+    struct Case {
+        const char* what;
+        RedrawInputs in;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"nothing built", {}, false},
+        {"the first frame", {.newer_frame_complete = true}, true},
+        {"a turn that built no frame", {.frame_on_display = true}, false},
+        {"a newer frame", {.frame_on_display = true, .newer_frame_complete = true}, true},
+        {"a newer frame, a resize outstanding",
+         {.frame_on_display = true, .newer_frame_complete = true, .resize_outstanding = true}, true},
+        // While paused, newer frames wait: the window keeps its picture.
+        {"a newer frame while paused",
+         {.frame_on_display = true, .newer_frame_complete = true, .picture_paused = true}, false},
+        {"the first frame while paused", {.newer_frame_complete = true, .picture_paused = true}, false},
+        // The window exposed: always, paused or not.
+        {"exposed", {.exposed = true, .frame_on_display = true}, true},
+        {"exposed, nothing built", {.exposed = true}, true},
+        {"exposed while paused",
+         {.exposed = true, .frame_on_display = true, .newer_frame_complete = true, .picture_paused = true},
+         true},
+        {"exposed, a resize outstanding", {.exposed = true, .frame_on_display = true, .resize_outstanding = true},
+         true},
+        // A mode change, a size report, a redraw asked again: with a frame
+        // on display, once the last resize is answered.
+        {"a mode change", {.frame_on_display = true, .mode_change_pending = true}, true},
+        {"a size report", {.frame_on_display = true, .size_report_since_last = true}, true},
+        {"asked again", {.frame_on_display = true, .asked_again = true}, true},
+        {"a size report while paused",
+         {.frame_on_display = true, .newer_frame_complete = true, .picture_paused = true,
+          .size_report_since_last = true},
+         true},
+        {"a mode change, a resize outstanding",
+         {.frame_on_display = true, .mode_change_pending = true, .resize_outstanding = true}, false},
+        {"a size report, a resize outstanding",
+         {.frame_on_display = true, .size_report_since_last = true, .resize_outstanding = true}, false},
+        {"asked again, a resize outstanding",
+         {.frame_on_display = true, .asked_again = true, .resize_outstanding = true}, false},
+        {"a mode change, nothing built", {.mode_change_pending = true}, false},
+        {"a size report, nothing built", {.size_report_since_last = true}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(redraw_needed(c.in), c.expected) << c.what;
+}
+
+// ---------------------------------------------------------------------------
 // Alt+Enter.
 
 struct PresentationState {

@@ -68,14 +68,27 @@ struct AltEnterResult {
 };
 AltEnterResult alt_enter_step(int32_t current, int32_t pending, bool smoothing);
 
-// Step 1 of the redraw: does this redraw have anything to do? A frame turn
-// that built no frame brings nothing new: drawing the same picture again 30
-// times a second costs a software renderer more than a tenth of a core. So
-// only a newer frame, a mode change, a size report or a forced repaint count.
+// The redraw rule: has the window anything to draw? The window's event loop
+// asks it before it asks for a redraw, and the redraw asks it again (the
+// window system also calls the redraw when the window was exposed). A frame
+// turn that built no frame brings nothing new: drawing the same picture
+// again 30 times a second costs a software renderer more than a tenth of a
+// core. So only these count: the window exposed (always), a newer frame to
+// show, and, once a frame is on display, a mode change, a size report or a
+// redraw asked again. While the picture is paused the window keeps the
+// picture of the moment the pause began: newer frames wait for the end of
+// the pause. A resize that the window has not answered yet holds the
+// following and Alt+Enter up: a mode change, a size report and a redraw
+// asked again wait for its answer (or the end of its time limit) instead of
+// asking again and again.
 struct RedrawInputs {
+    bool exposed = false;                 // the window system wants the client area repainted
+    bool frame_on_display = false;        // a frame has been shown
     bool newer_frame_complete = false;    // a complete frame is newer than the one on display
+    bool picture_paused = false;
     bool mode_change_pending = false;
-    bool size_report_since_last = false;
-    bool forced = false;                  // the window must be repainted (exposed, asked again)
+    bool size_report_since_last = false;  // the window reported a size since the last redraw
+    bool asked_again = false;             // the last redraw asked the window for a resize or a mode change
+    bool resize_outstanding = false;      // a resize asked of the window, not answered, within its time limit
 };
 bool redraw_needed(const RedrawInputs& in);

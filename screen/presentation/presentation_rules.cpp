@@ -111,5 +111,9 @@ AltEnterResult alt_enter_step(int32_t current, int32_t pending, bool smoothing)
 
 bool redraw_needed(const RedrawInputs& in)
 {
-    return in.forced || in.newer_frame_complete || in.mode_change_pending || in.size_report_since_last;
+    if (in.exposed) return true;
+    if (in.newer_frame_complete && !in.picture_paused) return true;
+    if (!in.frame_on_display) return false;   // nothing built yet
+    if (in.resize_outstanding) return false;
+    return in.mode_change_pending || in.size_report_since_last || in.asked_again;
 }

@@ -72,7 +72,7 @@ struct WindowState {
     Clock::time_point resize_asked_at = Clock::now();
     int resize_retries = 0;
     bool size_report_since_redraw = false;
-    bool redraw_again = false;        // a redraw must not skip (asked again, after a pause)
+    bool redraw_again = false;        // the last redraw asked for a resize or a mode change
     bool loop_asked = false;          // the redraw comes from our loop, not an expose
     bool window_gone = false;         // freeglut destroyed it (a close that got past the filter)
     // freeglut carries out a resize or a change of full screen at its next
@@ -169,22 +169,30 @@ void draw(const Frame& frame, const Destination& dest)
     glDisable(GL_TEXTURE_2D);
 }
 
-// A newer frame to show. While paused, the frame on display is the picture
-// of the moment the pause began (every redraw since has drawn it), and
-// newer frames wait for the end of the pause.
-bool newer_frame_to_show() { return !picture_paused() && presentation_frames().newer_complete(); }
+// What the redraw rule (presentation_rules.h) looks at, as it is now.
+RedrawInputs redraw_inputs(bool exposed, bool paused)
+{
+    const FrameBuffers& frames = presentation_frames();
+    RedrawInputs in;
+    in.exposed = exposed;
+    in.frame_on_display = frames.on_display() != nullptr;
+    in.newer_frame_complete = frames.newer_complete();
+    in.picture_paused = paused;
+    in.mode_change_pending = pending_presentation_mode() != mode_none;
+    in.size_report_since_last = ws.size_report_since_redraw;
+    in.asked_again = ws.redraw_again;
+    in.resize_outstanding = resize_still_outstanding();
+    return in;
+}
 
 void redraw(bool exposed)
 {
     FrameBuffers& frames = presentation_frames();
-    // While paused, the frame on display is drawn again and shown, for a
-    // server that does not keep a covered window's pixels.
+    // While paused, the frame on display (the picture of the moment the pause
+    // began) is drawn again and shown, for a server that does not keep a
+    // covered window's pixels.
     const bool paused = picture_paused();
-    RedrawInputs in;
-    in.newer_frame_complete = newer_frame_to_show();
-    in.mode_change_pending = pending_presentation_mode() != mode_none;
-    in.size_report_since_last = ws.size_report_since_redraw;
-    in.forced = exposed || ws.redraw_again;
+    const RedrawInputs in = redraw_inputs(exposed, paused);
     if (!redraw_needed(in)) return;
     ws.size_report_since_redraw = false;
     ws.redraw_again = false;
@@ -360,19 +368,8 @@ void empty_wake_fd(int fd)
     (void)got;
 }
 
-// Something new to show: what redraw() would act on now. A pending resize
-// holds the following and Alt+Enter up until it is answered (or its time
-// limit passes), so those wait for it here instead of asking again and
-// again.
-bool redraw_wanted()
-{
-    FrameBuffers& frames = presentation_frames();
-    const bool newer = newer_frame_to_show();
-    if (!newer && frames.on_display() == nullptr) return false;   // nothing built yet
-    if (newer) return true;
-    if (resize_still_outstanding()) return false;
-    return pending_presentation_mode() != mode_none || ws.size_report_since_redraw || ws.redraw_again;
-}
+// Something new to show: what redraw() would act on now, by the same rule.
+bool redraw_wanted() { return redraw_needed(redraw_inputs(false, picture_paused())); }
 
 // Milliseconds until a pending resize's time limit, -1 for none.
 int poll_timeout_ms()
