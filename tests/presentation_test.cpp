@@ -81,45 +81,53 @@ struct GrantingWindow {
     Size client() const { return sizes.client; }
 };
 
-TEST(FollowFrame, FirstModeNineFrameShrinksTheWindow)
+TEST(FollowFrame, Scenarios)
 {
-    for (const int32_t scaling : {0, 2}) {
+    // Each step: a redraw with a frame of the size, or the user resizing the
+    // window to it; then the client size the window has.
+    struct Step {
+        enum { frame, user_resize } what;
+        Size size;
+        Size expected;
+    };
+    struct Scenario {
+        const char* name;
+        int32_t scaling;
+        std::vector<Step> steps;
+    };
+    const Scenario scenarios[] = {
+        // The start screen's frames leave the window as it is; the first
+        // mode 9 frame shrinks it, stretched or not.
+        {"first mode 9 frame, not stretched", 0,
+         {{Step::frame, {640, 400}, {640, 400}},
+          {Step::frame, {640, 350}, {640, 350}},
+          {Step::frame, {640, 350}, {640, 350}}}},
+        {"first mode 9 frame, stretched", 2,
+         {{Step::frame, {640, 400}, {640, 400}},
+          {Step::frame, {640, 350}, {640, 350}},
+          {Step::frame, {640, 350}, {640, 350}}}},
+        {"the user's resizes keep the aspect", 2,
+         {{Step::frame, {640, 350}, {640, 350}},
+          {Step::user_resize, {800, 350}, {800, 437}},
+          {Step::user_resize, {640, 437}, {640, 349}}}},
+        {"the first resize to the start ratio is left alone", 2,
+         {{Step::frame, {640, 350}, {640, 350}},
+          {Step::user_resize, {800, 500}, {800, 500}}}},
+        {"not stretched, the user's size stands", 0,
+         {{Step::frame, {640, 350}, {640, 350}},
+          {Step::user_resize, {800, 350}, {800, 350}}}},
+    };
+    for (const Scenario& sc : scenarios) {
         GrantingWindow w;
-        w.scaling = scaling;
-        w.redraw({640, 400});   // the start screen's frames: the window stays
-        EXPECT_EQ(w.client(), (Size{640, 400}));
-        w.redraw({640, 350});
-        EXPECT_EQ(w.client(), (Size{640, 350})) << "scaling " << scaling;
-        w.redraw({640, 350});
-        EXPECT_EQ(w.client(), (Size{640, 350}));
+        w.scaling = sc.scaling;
+        int number = 0;
+        for (const Step& step : sc.steps) {
+            ++number;
+            if (step.what == Step::frame) w.redraw(step.size);
+            else w.user_resizes(step.size);
+            EXPECT_EQ(w.client(), step.expected) << sc.name << ", step " << number;
+        }
     }
-}
-
-TEST(FollowFrame, UserResizesKeepTheAspect)
-{
-    GrantingWindow w;
-    w.redraw({640, 350});
-    w.user_resizes({800, 350});
-    EXPECT_EQ(w.client(), (Size{800, 437}));
-    w.user_resizes({640, 437});
-    EXPECT_EQ(w.client(), (Size{640, 349}));
-}
-
-TEST(FollowFrame, FirstResizeToTheStartRatioIsLeftAlone)
-{
-    GrantingWindow w;
-    w.redraw({640, 350});
-    w.user_resizes({800, 500});
-    EXPECT_EQ(w.client(), (Size{800, 500}));
-}
-
-TEST(FollowFrame, WithoutScalingTheUserSizeStands)
-{
-    GrantingWindow w;
-    w.scaling = 0;
-    w.redraw({640, 350});
-    w.user_resizes({800, 350});
-    EXPECT_EQ(w.client(), (Size{800, 350}));
 }
 
 TEST(FollowFrame, MinimisedWindowIsLeftAlone)
@@ -227,7 +235,9 @@ TEST(RedrawRule, Table)
 // ---------------------------------------------------------------------------
 // Alt+Enter.
 
-struct PresentationState {
+// The mode, the pending change and the smoothing, as Alt+Enter presses and
+// the redraws that carry the change out leave them.
+struct AltEnterState {
     int32_t mode = mode_window;
     int32_t pending = mode_none;
     bool smoothing = false;
@@ -255,7 +265,7 @@ TEST(AltEnter, FivePressesCycleBackToTheWindow)
         {mode_full_stretched, false}, {mode_full_stretched, true}, {mode_full_aspect, false},
         {mode_full_aspect, true},     {mode_window, true},         {mode_full_stretched, false},
     };
-    PresentationState s;
+    AltEnterState s;
     int press = 0;
     for (const Step& e : expected) {
         ++press;
@@ -268,7 +278,7 @@ TEST(AltEnter, FivePressesCycleBackToTheWindow)
 
 TEST(AltEnter, PressesFasterThanRedrawsEndInTheSameState)
 {
-    PresentationState s;
+    AltEnterState s;
     for (int i = 0; i < 5; ++i) s.press();
     EXPECT_EQ(s.pending, mode_none);   // back at the window: nothing to change
     EXPECT_TRUE(s.smoothing);
@@ -276,7 +286,7 @@ TEST(AltEnter, PressesFasterThanRedrawsEndInTheSameState)
 
 TEST(AltEnter, StepBackToTheCurrentModeCancelsThePendingChange)
 {
-    PresentationState s{mode_full_aspect, mode_none, true};
+    AltEnterState s{mode_full_aspect, mode_none, true};
     s.press();   // to the window
     s.press();   // full screen stretched
     s.press();   // with smoothing
