@@ -45,6 +45,7 @@ TEST(AspectRule, KeepsTheSideThatChangedMore)
         {{640, 330}, {700, 420}, {768, 420}},   // the height changed more (90 > 60)
         {{600, 350}, {700, 410}, {700, 382}},   // the width changed more (100 > 60)
         {{800, 350}, {800, 350}, {800, 437}},   // nothing changed: the width stays
+        {{640, 350}, {1, 300}, {1, 0}},         // 1 wide: the rule gives no height
     };
     for (const Case& c : cases) {
         EXPECT_EQ(aspect_rule(c.previous, c.client, mode9_aspect_ratio), c.expected)
@@ -120,6 +121,25 @@ TEST(FollowFrame, WithoutScalingTheUserSizeStands)
     w.redraw({640, 350});
     w.user_resizes({800, 350});
     EXPECT_EQ(w.client(), (Size{800, 350}));
+}
+
+TEST(FollowFrame, ATinyWindowIsAskedForNoSideBelowOnePixel)
+{
+    struct Case {
+        Size user, expected;
+    };
+    const Case cases[] = {
+        {{1, 300}, {1, 1}},     // the rule gives 1 x 0
+        {{1, 1}, {1, 1}},
+        {{640, 1}, {1, 1}},
+        {{2, 2}, {2, 1}},
+    };
+    for (const Case& c : cases) {
+        GrantingWindow w;
+        w.redraw({640, 350});
+        w.user_resizes(c.user);
+        EXPECT_EQ(w.client(), c.expected) << c.user.w << "x" << c.user.h;
+    }
 }
 
 TEST(FollowFrame, MinimisedWindowIsLeftAlone)
