@@ -46,6 +46,7 @@
 #include "x11_event_filter.h"
 #include "x11_display.h"
 #include "x11_extra_keys.h"
+#include "x11_full_screen.h"
 
 namespace {
 
@@ -211,12 +212,12 @@ void redraw(bool exposed)
     // A pending Alt+Enter change, once the window has answered the last resize.
     if (pending != mode_none && !resize_still_outstanding()) {
         if (pending == mode_window && ws.full_screen) {
-            glutLeaveFullScreen();
+            leave_full_screen();
             ws.glut_work_deferred = true;
             ws.full_screen = false;
             ask_client_size(ws.sizes.frame, leave_full_screen_retries);
         } else if (pending != mode_window && !ws.full_screen) {
-            glutFullScreen();
+            enter_full_screen();
             ws.glut_work_deferred = true;
             ws.full_screen = true;
         }
