@@ -447,6 +447,7 @@ int run_window(int argc, char** argv)
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
     if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) {
+        end_if_a_connection_was_lost();
         std::fprintf(stderr, "%s: the display offers no double-buffered RGBA surface with a depth buffer\n",
                      name);
         return 1;
