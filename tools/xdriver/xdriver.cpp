@@ -788,9 +788,10 @@ int main(int argc, char** argv)
     }
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
-    static const char* const commands[] = {"find-window", "size", "geometry", "wait-size", "screenshot", "key", "type",
-                                           "close",       "click", "move",     "resize",     "focus", "wait-wm",
-                                           "grab-keyboard", "key-then-wait-change", "place", "cover"};
+    static const char* const commands[] = {"find-window", "size",    "geometry", "wait-size", "screenshot",
+                                           "key",         "type",    "close",    "click",     "move",
+                                           "resize",      "focus",   "wait-wm",  "grab-keyboard",
+                                           "key-then-wait-change",   "place",    "cover"};
     bool known = false;
     for (const char* c : commands) known = known || command == c;
     if (!known) {
