@@ -25,13 +25,18 @@ fail() {
 . "$(dirname "$0")/lib.sh"
 
 start_program
+# Ended: fails, naming the size of window that ended the program.
+ended_at() {
+    [ -s "$work/status" ] && fail "the window made $1 ended the program with exit code $(cat "$work/status")"
+}
 for size in "1 300" "640 1"; do
     # shellcheck disable=SC2086
-    "$XDRIVER" resize "$win" $size || fail "xdriver resize $size"
+    "$XDRIVER" resize "$win" $size || { sleep 0.1; ended_at "$size"; fail "xdriver resize $size"; }
     sleep 0.5
+    ended_at "$size"
 done
 sleep 2
-[ -s "$work/status" ] && fail "the tiny window ended the program with exit code $(cat "$work/status")"
+ended_at "640 1"
 [ -s "$work/err" ] && fail "the tiny window wrote on stderr"
 echo "tiny window: still running 2 s after 1 x 300 and 640 x 1, at $("$XDRIVER" size "$win")"
 "$XDRIVER" close "$win" || fail "xdriver close"
