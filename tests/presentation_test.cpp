@@ -45,6 +45,7 @@ TEST(AspectRule, KeepsTheSideThatChangedMore)
         {{640, 330}, {700, 420}, {768, 420}},   // the height changed more (90 > 60)
         {{600, 350}, {700, 410}, {700, 382}},   // the width changed more (100 > 60)
         {{800, 350}, {800, 350}, {800, 437}},   // nothing changed: the width stays
+        {{640, 350}, {1, 300}, {1, 0}},         // 1 wide: the rule gives no height
     };
     for (const Case& c : cases) {
         EXPECT_EQ(aspect_rule(c.previous, c.client, mode9_aspect_ratio), c.expected)
@@ -116,6 +117,20 @@ TEST(FollowFrame, Scenarios)
         {"not stretched, the user's size stands", 0,
          {{Step::frame, {640, 350}, {640, 350}},
           {Step::user_resize, {800, 350}, {800, 350}}}},
+        // A window made tiny is asked for no side below one pixel (the
+        // aspect rule gives 1 x 0 for a width of 1).
+        {"tiny: 1 x 300", 2,
+         {{Step::frame, {640, 350}, {640, 350}},
+          {Step::user_resize, {1, 300}, {1, 1}}}},
+        {"tiny: 1 x 1", 2,
+         {{Step::frame, {640, 350}, {640, 350}},
+          {Step::user_resize, {1, 1}, {1, 1}}}},
+        {"tiny: 640 x 1", 2,
+         {{Step::frame, {640, 350}, {640, 350}},
+          {Step::user_resize, {640, 1}, {1, 1}}}},
+        {"tiny: 2 x 2", 2,
+         {{Step::frame, {640, 350}, {640, 350}},
+          {Step::user_resize, {2, 2}, {2, 1}}}},
     };
     for (const Scenario& sc : scenarios) {
         GrantingWindow w;

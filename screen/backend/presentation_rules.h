@@ -39,7 +39,7 @@ struct FollowDecision {
 };
 // scaling: the scaling mode (0 = not stretched, 2 = stretched). last_set: the
 // ratio the aspect rule last asked for. frame_size_changed: this frame's size
-// differs from the previous frame's.
+// differs from the previous frame's. No side asked for is below 1 pixel.
 FollowDecision follow_frame(int32_t scaling, Size previous_client, Size client, Size frame,
                             float last_set_ratio, bool frame_size_changed);
 

@@ -27,6 +27,10 @@ Size height_from_width(int w, float aspect)
     return Size{w, truncated_length(static_cast<long double>(w) / static_cast<long double>(aspect))};
 }
 
+// A window has no side of 0 pixels, and the window system refuses a request
+// for one: where the aspect rule gives 0 (a window 1 pixel wide), 1 is asked.
+Size at_least_one_pixel(Size s) { return Size{s.w < 1 ? 1 : s.w, s.h < 1 ? 1 : s.h}; }
+
 }  // namespace
 
 float size_ratio(Size s)
@@ -54,7 +58,7 @@ FollowDecision follow_frame(int32_t scaling, Size previous_client, Size client, 
     const float aspect = size_ratio(frame);
     if (scaling != 0 && client_ratio != last_set_ratio && client_ratio != aspect) {
         d.kind = FollowDecision::aspect_resize;
-        d.size = aspect_rule(previous_client, client, aspect);
+        d.size = at_least_one_pixel(aspect_rule(previous_client, client, aspect));
     } else if (client != frame && frame_size_changed) {
         d.kind = FollowDecision::frame_resize;
         d.size = frame;

@@ -9,12 +9,14 @@
 #include <errno.h>   // program_invocation_short_name
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "x11_display.h"
@@ -22,6 +24,7 @@
 namespace {
 
 Display* own_connection = nullptr;   // open from the check to start_up_done()
+volatile sig_atomic_t own_fd = -1;   // its file
 
 // Warnings before the window exists, written once it does.
 std::string held_warnings;
@@ -36,21 +39,49 @@ std::string formatted(const char* format, va_list args)
     return line;
 }
 
-// The server closes its connections one after the other as it goes: ours
-// may follow the one that failed a little later.
+// The program's connections to the display during start-up: ours, and the
+// one freeglut opens (whose Display is freeglut's own and not reachable from
+// here). Each is a socket whose peer is the display's address, the one our
+// connection reached: found by that address, among the process's files.
+sockaddr_storage display_address{};
+socklen_t display_address_length = 0;
+constexpr int highest_fd_looked_at = 1023;
+constexpr int connections_watched = 16;
+
+// The server closes its connections one after the other as it goes: the
+// one looked at may follow the one that failed a little later.
 constexpr int hang_up_wait_ms = 250;
 
-bool server_gone(int fd)
+// True when one of the program's connections to the display was lost (the
+// server gone, or the connection killed as xkill does), after waiting up to
+// hang_up_wait_ms for one to be. Async-signal-safe: the crash watch's
+// handler calls it.
+bool a_connection_lost()
 {
-    pollfd p{fd, POLLRDHUP, 0};
-    return poll(&p, 1, hang_up_wait_ms) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+    pollfd watched[connections_watched];
+    nfds_t count = 0;
+    if (display_address_length > 0) {
+        for (int fd = 0; fd <= highest_fd_looked_at && count < connections_watched; ++fd) {
+            sockaddr_storage peer{};
+            socklen_t length = sizeof peer;
+            if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 &&
+                length == display_address_length && std::memcmp(&peer, &display_address, length) == 0)
+                watched[count++] = pollfd{fd, POLLRDHUP, 0};
+        }
+    } else if (own_fd >= 0) {
+        watched[count++] = pollfd{own_fd, POLLRDHUP, 0};   // the address unknown: ours alone
+    }
+    if (count == 0 || poll(watched, count, hang_up_wait_ms) <= 0) return false;
+    for (nfds_t i = 0; i < count; ++i)
+        if ((watched[i].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) return true;
+    return false;
 }
 
 void on_glut_error(const char* format, va_list args)
 {
-    // A server lost during start-up fails freeglut in whatever it was doing
-    // (making the GL context, say): then the loss is what to say.
-    if (own_connection != nullptr && server_gone(ConnectionNumber(own_connection))) x11_connection_lost();
+    // A connection lost during start-up fails freeglut in whatever it was
+    // doing (making the GL context, say): then the loss is what to say.
+    if (own_fd >= 0) end_if_a_connection_was_lost();
     const std::string line = formatted(format, args);
     x11_end_with_line(line.c_str());
 }
@@ -68,13 +99,12 @@ void on_glut_warning(const char* format, va_list args)
 // The crash watch. Only async-signal-safe calls in the handler.
 
 struct sigaction previous_segv_action;
-volatile sig_atomic_t watched_fd = -1;
+volatile sig_atomic_t watching = 0;
 volatile sig_atomic_t watched_thread = 0;
 
 void on_crash(int, siginfo_t*, void*)
 {
-    const int fd = watched_fd;
-    if (fd >= 0 && syscall(SYS_gettid) == watched_thread && server_gone(fd)) x11_connection_lost();
+    if (watching != 0 && syscall(SYS_gettid) == watched_thread && a_connection_lost()) x11_connection_lost();
     // Any other crash: the fault comes again on return and takes the way it
     // took before (a core dump, a sanitizer's report).
     sigaction(SIGSEGV, &previous_segv_action, nullptr);
@@ -84,7 +114,7 @@ void watch_crashes()
 {
     if (own_connection == nullptr) return;
     watched_thread = static_cast<sig_atomic_t>(syscall(SYS_gettid));
-    watched_fd = ConnectionNumber(own_connection);
+    watching = 1;
     struct sigaction action {};
     action.sa_sigaction = on_crash;
     action.sa_flags = SA_SIGINFO;
@@ -94,9 +124,9 @@ void watch_crashes()
 
 void stop_watching_crashes()
 {
-    if (watched_fd < 0) return;
+    if (watching == 0) return;
     sigaction(SIGSEGV, &previous_segv_action, nullptr);
-    watched_fd = -1;
+    watching = 0;
 }
 
 }  // namespace
@@ -118,6 +148,11 @@ bool display_offers_opengl(const char* program_name)
         return false;
     }
     own_connection = dpy;
+    own_fd = ConnectionNumber(dpy);
+    display_address_length = sizeof display_address;
+    if (getpeername(ConnectionNumber(dpy), reinterpret_cast<sockaddr*>(&display_address),
+                    &display_address_length) != 0)
+        display_address_length = 0;
     return true;
 }
 
@@ -128,11 +163,17 @@ void take_glut_errors()
     watch_crashes();
 }
 
+void end_if_a_connection_was_lost()
+{
+    if (a_connection_lost()) x11_connection_lost();
+}
+
 void start_up_done()
 {
     stop_watching_crashes();
     if (own_connection != nullptr) XCloseDisplay(own_connection);
     own_connection = nullptr;
+    own_fd = -1;
     started = true;
     if (!held_warnings.empty()) std::fputs(held_warnings.c_str(), stderr);
     held_warnings.clear();

@@ -46,6 +46,7 @@
 #include "x11_event_filter.h"
 #include "x11_display.h"
 #include "x11_extra_keys.h"
+#include "x11_full_screen.h"
 
 namespace {
 
@@ -219,12 +220,12 @@ void redraw(bool exposed)
     // A pending Alt+Enter change, once the window has answered the last resize.
     if (pending != mode_none && !resize_still_outstanding()) {
         if (pending == mode_window && ws.full_screen) {
-            glutLeaveFullScreen();
+            leave_full_screen();
             ws.glut_work_deferred = true;
             ws.full_screen = false;
             ask_client_size(ws.sizes.frame, leave_full_screen_retries);
         } else if (pending != mode_window && !ws.full_screen) {
-            glutFullScreen();
+            enter_full_screen();
             ws.glut_work_deferred = true;
             ws.full_screen = true;
         }
@@ -441,6 +442,7 @@ int run_window(int argc, char** argv)
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
     if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) {
+        end_if_a_connection_was_lost();
         std::fprintf(stderr, "%s: the display offers no double-buffered RGBA surface with a depth buffer\n",
                      name);
         return 1;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -25,6 +26,20 @@ std::atomic_flag ending = ATOMIC_FLAG_INIT;
 // programs flush each line they write), stderr has no buffer, and a stdio
 // lock may be held by a thread that is stuck in Xlib.
 [[noreturn]] int connection_lost(Display*) { x11_connection_lost(); }
+
+// Xlib's own handler of a refused request prints a report and calls exit(),
+// whose exit handlers let freeglut close the window: the close box's way,
+// exit code 0. The program expects no refusal (what may fail is asked so
+// that it cannot), so one is a fault: said in one line, exit code 1.
+[[noreturn]] int request_refused(Display* display, XErrorEvent* error)
+{
+    char name[160] = "";
+    XGetErrorText(display, error->error_code, name, sizeof name);
+    char line[256];
+    std::snprintf(line, sizeof line, "the X display refused a request (%s; request %u.%u)", name,
+                  static_cast<unsigned>(error->request_code), static_cast<unsigned>(error->minor_code));
+    x11_end_with_line(line);
+}
 
 }  // namespace
 
@@ -53,6 +68,7 @@ void x11_threads_init()
         signal(SIGPIPE, SIG_IGN);
         const bool threads = XInitThreads() != 0;
         XSetIOErrorHandler(connection_lost);
+        XSetErrorHandler(request_refused);
         return threads;
     }();
     (void)done;

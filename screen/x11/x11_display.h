@@ -18,7 +18,9 @@
 //
 // A lost connection to the X server (the server killed, the session ended)
 // ends the process with exit code 1 and one line on stderr, on whichever
-// connection and thread it is seen first; no exit handlers run.
+// connection and thread it is seen first; no exit handlers run. So does a
+// request that the server refuses (an X protocol error), with a line that
+// names the error: the program asks for nothing that may be refused.
 void x11_threads_init();
 
 // Ends the process at once with exit code 1 and the one line

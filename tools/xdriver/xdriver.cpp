@@ -9,6 +9,8 @@
 //                                        titled T (WM_NAME or _NET_WM_NAME);
 //                                        --focused: once it has the focus
 //   xdriver size ID                                  prints "W H"
+//   xdriver geometry ID                  prints "X Y W H": the client area's
+//                                        place on the screen and its size
 //   xdriver wait-size ID W H [--timeout-ms N]
 //   xdriver screenshot ID out.png
 //   xdriver key [--delay-ms N] [--print-time] NAME...
@@ -84,6 +86,7 @@ void usage()
     std::fputs(
         "usage: xdriver find-window --title T [--focused] [--timeout-ms N]\n"
         "       xdriver size ID\n"
+        "       xdriver geometry ID\n"
         "       xdriver wait-size ID W H [--timeout-ms N]\n"
         "       xdriver screenshot ID out.png\n"
         "       xdriver key [--delay-ms N] [--print-time] NAME...   (modifier prefixes: shift+ ctrl+ alt+ super+)\n"
@@ -736,6 +739,18 @@ int run(Display* dpy, const std::string& command, std::vector<std::string> args)
         std::printf("%d %d\n", width, height);
         return exit_ok;
     }
+    if (command == "geometry" && want(0)) {
+        int width = 0;
+        int height = 0;
+        int x = 0;
+        int y = 0;
+        if (!window_size(dpy, w, width, height) || !to_root(dpy, w, 0, 0, x, y)) {
+            std::fprintf(stderr, "xdriver: no window %lu\n", static_cast<unsigned long>(w));
+            return exit_failed;
+        }
+        std::printf("%d %d %d %d\n", x, y, width, height);
+        return exit_ok;
+    }
     if (command == "wait-size" && want(2)) {
         return wait_size(dpy, w, static_cast<int>(numbers[0]), static_cast<int>(numbers[1]), timeout_ms);
     }
@@ -773,9 +788,10 @@ int main(int argc, char** argv)
     }
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
-    static const char* const commands[] = {"find-window", "size", "wait-size", "screenshot", "key", "type",
-                                           "close",       "click", "move",     "resize",     "focus", "wait-wm",
-                                           "grab-keyboard", "key-then-wait-change", "place", "cover"};
+    static const char* const commands[] = {"find-window", "size",    "geometry", "wait-size", "screenshot",
+                                           "key",         "type",    "close",    "click",     "move",
+                                           "resize",      "focus",   "wait-wm",  "grab-keyboard",
+                                           "key-then-wait-change",   "place",    "cover"};
     bool known = false;
     for (const char* c : commands) known = known || command == c;
     if (!known) {
