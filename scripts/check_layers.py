@@ -426,7 +426,7 @@ def check_layers(objects):
             definers[name][0 if strong else 1].add(o.folder)
     needs = collections.defaultdict(lambda: collections.defaultdict(set))   # folder -> (name, target) -> objects
     for o in objects:
-        for name in o.needed:
+        for name in sorted(o.needed):
             if name not in definers:
                 continue
             strong, weak = definers[name]
@@ -505,7 +505,7 @@ def check_cycles(edges):
                 cycle = cycle[cycle.index(nxt):] + [nxt]
                 break
             cycle.append(nxt)
-        inside = "\n    ".join(f"{a}/ -> {b}/: {edges[(a, b)][0]}"
+        inside = "\n    ".join(f"{a}/ -> {b}/: {min(edges[(a, b)])}"
                                + (f" (and {len(edges[(a, b)]) - 1} more)" if len(edges[(a, b)]) > 1 else "")
                                for a in part for b in sorted(graph[a]) if b in part)
         fail(f"the folders form a cycle: {' -> '.join(cycle)}; every edge among {', '.join(part)}:\n    {inside}")
