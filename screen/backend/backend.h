@@ -3,7 +3,9 @@
 // the thread each runs on. A new back-end starts from this header alone.
 // The build holds it: x11/ (freeglut, OpenGL, Xlib) is compiled with this
 // folder and platform/ as its only include roots of the core
-// (screen/CMakeLists.txt), so no other core header can be found from there;
+// (screen/CMakeLists.txt), so no other core header can be found from there
+// by its name, and the layers' check (scripts/check_layers.py) refuses any
+// other spelling and a symbol the contract does not declare;
 // the headless runtime (headless/) fills the same contract without a
 // window.
 //
