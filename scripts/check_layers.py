@@ -50,6 +50,7 @@ Prints every breach and exits 1 when there is one.
 """
 import collections
 import concurrent.futures
+import functools
 import json
 import os
 import re
@@ -109,9 +110,12 @@ def relative(path):
     return os.path.relpath(path, ROOT)
 
 
+@functools.lru_cache(maxsize=None)
 def folder_of(path):
     """The folder a file of the project belongs to, relative to the root;
     None outside the project."""
+    if path.startswith("/usr/") and not ROOT.startswith("/usr/"):
+        return None    # the system's headers, quickly
     rel = relative(os.path.realpath(path))
     if rel.startswith("..") or rel.split(os.sep)[0] not in PROJECT_DIRS:
         return None
@@ -435,6 +439,11 @@ def check_layers(objects):
             for target in strong or weak:
                 needs[o.folder][(name, target)].add(os.path.basename(o.source))
     demangled = demangle({name for by in needs.values() for name, _ in by})
+    # The probes of winding/ and the back-ends, compiled side by side.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        probes = {folder: pool.submit(undeclared, folder, next(o for o in objects if o.folder == folder),
+                                      FOLDERS[folder][1], {demangled[n] for n, _ in by})
+                  for folder, by in needs.items() if folder in FOLDERS and FOLDERS[folder][1] is not None}
     for folder, by in sorted(needs.items()):
         for (name, target), users in by.items():
             edges[(folder, target)].append(f"{', '.join(sorted(users))} needs {demangled[name]}")
@@ -450,8 +459,7 @@ def check_layers(objects):
                 fail(f"{folder}/ needs {plural(len(names), 'symbol')} that {target}/ defines, which it may not see:\n    "
                      + "\n    ".join(sorted(names)))
         else:
-            example = next(o for o in objects if o.folder == folder)
-            missing = undeclared(folder, example, interface, {demangled[n] for n, _ in by})
+            missing = probes[folder].result()
             wrong = sorted(f"{demangled[name]} (defined in {target}/, needed by {', '.join(sorted(users))})"
                            for (name, target), users in by.items() if demangled[name] in missing)
             if wrong:
