@@ -24,8 +24,8 @@ data).
    their interface declares (winding/: screen/routine/include/routine/; a
    back-end: the contract, screen/backend/ and screen/platform/), whoever
    defines it. To ask whether a symbol is declared there, the check
-   compiles one probe per such folder (g++ -fsyntax-only with that folder's
-   flags) that includes only the allowed headers, and names each needed
+   compiles one probe per such folder (-fsyntax-only, with the compiler
+   and flags of one of its objects) that includes only the allowed headers, and names each needed
    symbol on a line of its own, from its demangled name: a variable as
    `decltype(&name)`; a function as the one overload whose parameters are
    those of the symbol (a function template `pick(R (*)(P...))`, and its
@@ -37,8 +37,8 @@ data).
    cannot spell (rare: a lambda, an anonymous namespace) is looked up as a
    word in the allowed headers, comments stripped.
  - No cycle. The folders of the product with both kinds of edges (includes
-   and needed symbols) form no cycle; a cycle is printed with an example of
-   each edge.
+   and needed symbols) form no cycle; a cycle is printed, then every edge
+   among the folders it joins, each with an example.
  - Besides: no file-scope reference is bound to a file-scope reference or
    a state accessor of another file (their order of initialisation is not
    defined); no product header declares the resets and counters that only
@@ -83,7 +83,11 @@ CONTRACT = [BACKEND, PLATFORM]
 
 # folder: (the folders it may include from and need symbols of, besides its
 #          own; the folders whose headers must declare what it needs, or
-#          None when a symbol may come from any folder it may see)
+#          None when a symbol may come from any folder it may see).
+# Each layer of the core sees the layers beneath it and the routine's
+# interface (which page/, handoffs/ and runtime/ implement); the process
+# entry sees the routine, the desktop back-end, the contract and runtime.h
+# (runtime_main).
 FOLDERS = {ROUTINE: ([], None), GENERATED: ([], None)}
 for _i, _layer in enumerate(CORE):
     FOLDERS[_layer] = (CORE[:_i] + [ROUTINE, GENERATED], None)
