@@ -1,26 +1,56 @@
 #!/usr/bin/env python3
-"""Checks that the build holds the screen runtime's layers (README, "How it
-is built"), from a build's compile_commands.json:
+"""Checks that the product holds its layers (README, "How it is built"),
+from what a finished build really did, whatever the spelling of an include
+or a declaration.
 
- - from a winding/ source's compile command, no header of the runtime but
-   the routine's interface (screen/routine/include/) can be included, by any
-   spelling: the path from the project root, from screen/, from its folder,
-   the bare name (each is compiled as a one-line file, -fsyntax-only);
- - from an x11/ source's, no header but the contract (screen/backend/, the
-   platform's headers in screen/platform/) and x11's own;
- - what the x11 sources reach (preprocessed) names none of RunState,
-   WakeWord, PageCopy, PresentationState, KeyQueue or begin_write;
- - screen/headless/ calls neither runtime_setup nor program_thread_entry;
- - no file-scope reference is bound to a part of the run's state outside
-   the file that defines it (screen/runtime/run_state.cpp);
- - no product header declares the resets and counters that only tests use;
- - no product folder holds more than 24 source files, and screen/ itself
-   at most 2 files.
+The build: compile_commands.json names every object (the -o of each
+command). Every source of the product (screen/, winding/, app/) must have
+its object there, built after the source and after every header it read;
+otherwise the check fails and asks for a build (it never passes on missing
+data).
+
+ - Includes. The compiler's dependency file of each object (OBJECT.d, as
+   CMake's Makefile generator has the compiler write it; under Ninja,
+   `ninja -t deps`) lists every file it read. Each header of the project
+   among them must lie in the object's own folder or in a folder that the
+   folder may see (FOLDERS below). An include spelled "../x/y.h", through
+   a "routine/../../" detour, with angle brackets or an absolute path lands
+   in the same list, as does a header nothing needs a symbol of.
+ - Symbols. `nm -P -g` of every object of the product gives what each
+   needs (U) and what each defines. A needed symbol that another folder of
+   the product defines is an edge of that folder to the other. A layer of
+   the core, png/ and app/ may need only what a folder they may see
+   defines. winding/ and the back-ends (x11/, headless/) may need only what
+   their interface declares (winding/: screen/routine/include/routine/; a
+   back-end: the contract, screen/backend/ and screen/platform/), whoever
+   defines it. To ask whether a symbol is declared there, the check
+   compiles one probe per such folder (-fsyntax-only, with the compiler
+   and flags of one of its objects) that includes only the allowed headers, and names each needed
+   symbol on a line of its own, from its demangled name: a variable as
+   `decltype(&name)`; a function as the one overload whose parameters are
+   those of the symbol (a function template `pick(R (*)(P...))`, and its
+   member-pointer forms, deduced from `&name`, so no return type is
+   needed and a hand-written declaration with another signature is not
+   taken); a vtable or typeinfo as the type it belongs to. A line the
+   compiler refuses is a symbol the interface does not declare: declared by
+   hand, or reached through a header it may not read. A name the probe
+   cannot spell (rare: a lambda, an anonymous namespace) is looked up as a
+   word in the allowed headers, comments stripped.
+ - No cycle. The folders of the product with both kinds of edges (includes
+   and needed symbols) form no cycle; a cycle is printed, then every edge
+   among the folders it joins, each with an example.
+ - Besides: no file-scope reference is bound to a file-scope reference or
+   a state accessor of another file (their order of initialisation is not
+   defined); no product header declares the resets and counters that only
+   tests use; no product folder holds more than 24 source files; screen/
+   holds at least 8 folders of code and itself at most 2 files.
 
 Usage: check_layers.py BUILD/compile_commands.json
 Prints every breach and exits 1 when there is one.
 """
+import collections
 import concurrent.futures
+import functools
 import json
 import os
 import re
@@ -29,16 +59,45 @@ import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.realpath(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SCREEN = os.path.join(ROOT, "screen")
 PRODUCT_DIRS = ["screen", "winding", "app"]
+# Folders of the project whose headers count (the rest of the tree is the
+# build's or the system's).
+PROJECT_DIRS = PRODUCT_DIRS + ["tests", "tools", "bench"]
 SOURCE_SUFFIXES = (".h", ".cpp")
-RUN_STATE_FILE = os.path.join(SCREEN, "runtime", "run_state.cpp")
-HIDDEN_FROM_X11 = ["RunState", "WakeWord", "PageCopy", "PresentationState", "KeyQueue", "begin_write"]
 TEST_HOOKS = ["keys_reset", "presentation_reset", "page_reset", "run_control_reset", "text_values_reset",
               "frame_turn_count", "window_title"]
 MAX_FOLDER_SOURCES = 24
+MIN_SCREEN_CODE_FOLDERS = 8
 MAX_SCREEN_FILES = 2
+
+# ---- The layers ----
+
+PLATFORM, BACKEND, HANDOFFS, PAGE, PRESENTATION, RUNTIME = (
+    "screen/platform", "screen/backend", "screen/handoffs", "screen/page", "screen/presentation", "screen/runtime")
+ROUTINE = "screen/routine"         # screen/routine/include/routine/: the routine's interface
+GENERATED = "(generated)"          # sources the build makes (the font), below every layer
+CORE = [PLATFORM, BACKEND, HANDOFFS, PAGE, PRESENTATION, RUNTIME]   # bottom to top
+CONTRACT = [BACKEND, PLATFORM]
+
+# folder: (the folders it may include from and need symbols of, besides its
+#          own; the folders whose headers must declare what it needs, or
+#          None when a symbol may come from any folder it may see).
+# Each layer of the core sees the layers beneath it and the routine's
+# interface (which page/, handoffs/ and runtime/ implement); the process
+# entry sees the routine, the desktop back-end, the contract and runtime.h
+# (runtime_main).
+FOLDERS = {ROUTINE: ([], None), GENERATED: ([], None)}
+for _i, _layer in enumerate(CORE):
+    FOLDERS[_layer] = (CORE[:_i] + [ROUTINE, GENERATED], None)
+FOLDERS.update({
+    "winding": ([ROUTINE], [ROUTINE]),
+    "screen/x11": (CONTRACT, CONTRACT),
+    "screen/headless": (CONTRACT, CONTRACT),
+    "screen/png": (CORE + [ROUTINE, GENERATED], None),           # tests and tools only
+    "app": (["winding", "screen/x11", RUNTIME, ROUTINE] + CONTRACT, None),   # the process entry
+})
 
 failures = []
 
@@ -47,8 +106,26 @@ def fail(message):
     failures.append(message)
 
 
+def plural(count, word):
+    return f"{count} {word}" + ("" if count == 1 else "s")
+
+
 def relative(path):
     return os.path.relpath(path, ROOT)
+
+
+@functools.lru_cache(maxsize=None)
+def folder_of(path):
+    """The folder a file of the project belongs to, relative to the root;
+    None outside the project."""
+    if path.startswith("/usr/") and not ROOT.startswith("/usr/"):
+        return None    # the system's headers, quickly
+    rel = relative(os.path.realpath(path))
+    if rel.startswith("..") or rel.split(os.sep)[0] not in PROJECT_DIRS:
+        return None
+    if rel.startswith(ROUTINE + os.sep):
+        return ROUTINE
+    return os.path.dirname(rel)
 
 
 def files_under(folder, suffixes):
@@ -64,117 +141,389 @@ def strip_comments(text):
     return re.sub(r'"(\\.|[^"\\\n])*"', '""', text)
 
 
-# ---- Compile commands ----
+# ---- The build: objects and what each read ----
 
-def load_commands(path):
-    with open(path) as f:
-        return json.load(f)
+class Obj:
+    def __init__(self, source, obj, directory, args):
+        self.source, self.obj, self.directory, self.args = source, obj, directory, args
+        self.folder = folder_of(source) or GENERATED
+        self.headers = []      # project headers read
+        self.needed = set()    # mangled names needed (undefined)
+        self.defined = {}      # mangled name -> strong?
+
+    def name(self):
+        return relative(self.source) if folder_of(self.source) else os.path.basename(self.source)
 
 
-def sources_in(entries, folder):
-    """The sources of `folder` in compile_commands.json, each with the
-    directory its command runs in and its flags (flags_without_output)."""
+def output_of(args):
+    for i, arg in enumerate(args):
+        if arg == "-o" and i + 1 < len(args):
+            return args[i + 1]
+        if arg.startswith("-o") and len(arg) > 2:
+            return arg[2:]
+    return None
+
+
+def product_objects(commands_path):
+    build = os.path.dirname(os.path.realpath(commands_path))
+    with open(commands_path) as f:
+        entries = json.load(f)
+    objects = []
     for entry in entries:
-        if os.path.dirname(os.path.abspath(entry["file"])) == folder:
-            args = entry.get("arguments") or shlex.split(entry["command"])
-            yield entry["directory"], entry["file"], flags_without_output(args, entry["file"])
+        directory = entry["directory"]
+        source = os.path.realpath(os.path.join(directory, entry["file"]))
+        args = entry.get("arguments") or shlex.split(entry["command"])
+        out = entry.get("output") or output_of(args)
+        if out is None:
+            fail(f"no object (-o) in the compile command of {source}")
+            continue
+        obj = os.path.normpath(os.path.join(directory, out))
+        in_product = folder_of(source) and relative(source).split(os.sep)[0] in PRODUCT_DIRS
+        # A source the build makes belongs to the product when a product
+        # folder's target compiles it (its object lies in that folder's mirror).
+        made = source.startswith(build + os.sep) and \
+            os.path.relpath(obj, build).split(os.sep)[0] in PRODUCT_DIRS
+        if in_product or made:
+            objects.append(Obj(source, obj, directory, args))
+    built = {o.source for o in objects}
+    for folder in PRODUCT_DIRS:
+        for path in files_under(os.path.join(ROOT, folder), (".cpp",)):
+            if os.path.realpath(path) not in built:
+                fail(f"{relative(path)} is not compiled in this build (compile_commands.json): configure with "
+                     f"-DBUILD_TESTING=ON so that every source of the product is checked")
+    return build, objects
 
 
-def flags_without_output(args, source):
-    """The compiler and its flags, without the source, the object file and
-    the dependency files."""
-    kept = [args[0]]
+def parse_depfile(text):
+    """The prerequisites of a make rule as the compiler writes it (-MD)."""
+    text = text.replace("\\\n", " ")
+    rule = text.split("\n\n")[0]
+    colon = re.search(r":(\s|$)", rule)
+    body = rule[colon.end():] if colon else ""
+    return [p.replace("\\ ", " ") for p in re.findall(r"(?:\\ |[^\s])+", body)]
+
+
+def ninja_deps(build):
+    """Every object's prerequisites as Ninja keeps them (ninja -t deps)."""
+    result = subprocess.run(["ninja", "-C", build, "-t", "deps"], capture_output=True, text=True)
+    deps, current = {}, None
+    for line in result.stdout.splitlines():
+        if line and not line[0].isspace():
+            current = os.path.normpath(os.path.join(build, line.split(": #deps")[0]))
+            deps[current] = []
+        elif line.strip() and current:
+            deps[current].append(os.path.normpath(os.path.join(build, line.strip())))
+    return deps
+
+
+def read_includes(build, objects):
+    ninja = None
+    for o in objects:
+        if not os.path.exists(o.obj):
+            fail(f"{o.name()}: its object {o.obj} is missing: build first (cmake --build {build})")
+            continue
+        depfile = o.obj + ".d"
+        if os.path.exists(depfile):
+            with open(depfile) as f:
+                paths = [os.path.join(o.directory, p) for p in parse_depfile(f.read())]
+        else:
+            if ninja is None:
+                ninja = ninja_deps(build) if os.path.exists(os.path.join(build, "build.ninja")) else {}
+            if o.obj not in ninja:
+                fail(f"{o.name()}: no dependency file {depfile} (nor Ninja deps): the check needs the "
+                     f"compiler's -MD output")
+                continue
+            paths = ninja[o.obj]
+        built_at = os.path.getmtime(o.obj)
+        for path in paths:
+            if os.path.exists(path) and os.path.getmtime(path) > built_at:
+                fail(f"{o.name()}: its object is older than {path}: build first (cmake --build {build})")
+                break
+        o.headers = sorted({os.path.realpath(p) for p in paths
+                            if folder_of(p) and os.path.realpath(p) != o.source})
+
+
+def read_symbols(objects):
+    def nm(o):
+        return subprocess.run(["nm", "-P", "-g", o.obj], capture_output=True, text=True)
+    present = [o for o in objects if os.path.exists(o.obj)]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+        for o, result in zip(present, pool.map(nm, present)):
+            if result.returncode != 0:
+                fail(f"nm {o.obj} failed: {result.stderr.strip()}")
+                continue
+            for line in result.stdout.splitlines():
+                fields = line.split()
+                if len(fields) < 2:
+                    continue
+                name, kind = fields[0], fields[1]
+                if kind in ("U", "w", "v"):
+                    o.needed.add(name)
+                elif kind != "N":
+                    o.defined[name] = kind not in ("W", "V")
+
+
+def demangle(names):
+    names = sorted(names)
+    if not names:
+        return {}
+    result = subprocess.run(["c++filt"], input="\n".join(names) + "\n", capture_output=True, text=True, check=True)
+    return dict(zip(names, result.stdout.splitlines()))
+
+
+# ---- Declared in the allowed headers: the probe ----
+
+PROBE_HELPERS = """
+namespace layers_probe {
+template <class... P> struct args {
+    template <class R> static R pick(R (*)(P...));
+    template <class R, class C> static R pick(R (C::*)(P...));
+    template <class R, class C> static R pick(R (C::*)(P...) const);
+    template <class R, class C> static R pick(R (C::*)(P...) &);
+    template <class R, class C> static R pick(R (C::*)(P...) const&);
+    template <class R, class C> static R pick(R (C::*)(P...) &&);
+    template <class R, class C> static R pick(R (C::*)(P...) volatile);
+    template <class R, class C> static R pick(R (C::*)(P...) const volatile);
+};
+}
+"""
+TYPE_PREFIXES = ("vtable for ", "typeinfo for ", "typeinfo name for ", "VTT for ", "construction vtable for ")
+WRAPPER_PREFIXES = ("non-virtual thunk to ", "virtual thunk to ", "covariant return thunk to ",
+                    "TLS wrapper function for ", "TLS init function for ", "guard variable for ")
+
+
+def split_top(text, separator):
+    """`text` split at each `separator` outside brackets."""
+    parts, depth, start = [], 0, 0
+    for i, c in enumerate(text):
+        if c in "<([":
+            depth += 1
+        elif c in ">)]":
+            depth -= 1
+        elif c == separator and depth == 0:
+            parts.append(text[start:i])
+            start = i + 1
+    parts.append(text[start:])
+    return parts
+
+
+def probe_line(demangled):
+    """A declaration that compiles only if the entity the demangled name
+    denotes is declared, or None when the name cannot be spelled."""
+    name = re.sub(r"\[abi:\w+\]", "", demangled).strip()
+    for prefix in WRAPPER_PREFIXES:
+        if name.startswith(prefix):
+            return probe_line(name[len(prefix):])
+    for prefix in TYPE_PREFIXES:
+        if name.startswith(prefix):
+            return f"using layers_probe_@ = {name[len(prefix):]};"
+    if any(s in name for s in ("(anonymous namespace)", "{lambda", "[clone", "{unnamed", "reference temporary")):
+        return None
+    if not name.endswith((")", "const", "&", "volatile")) or "(" not in name:
+        if ")::" in name:
+            return None
+        return f"using layers_probe_@ = decltype(&{name});"
+    # name(params) qualifiers: the parameter list is the last bracketed group.
+    end = name.rfind(")")
+    depth = 0
+    for start in range(end, -1, -1):
+        depth += {")": 1, "(": -1}.get(name[start], 0)
+        if depth == 0:
+            break
+    function, params = name[:start].strip(), name[start + 1:end].strip()
+    if params.endswith("...") or ")::" in function:
+        return None    # a variadic function, an entity local to a function
+    # A template's demangled name begins with its return type.
+    operator = re.search(r"(?:^|(?<=[\s:]))operator\b", function)
+    if operator:
+        function = split_top(function[:operator.start()], " ")[-1] + function[operator.start():]
+    else:
+        function = split_top(function, " ")[-1]
+    last = function.split("::")[-1]
+    if last.startswith("~") or (len(function.split("::")) > 1 and function.split("::")[-2] == last):
+        return f"using layers_probe_@ = {'::'.join(function.split('::')[:-1])};"   # constructor, destructor
+    return f"using layers_probe_@ = decltype(layers_probe::args<{params}>::pick(&{function}));"
+
+
+def declared_names(headers):
+    words = set()
+    for header in headers:
+        with open(header) as f:
+            words |= set(re.findall(r"\w+", strip_comments(f.read())))
+    return words
+
+
+def undeclared(folder, example, interface_folders, demangled_names):
+    """The demangled names that the headers of `interface_folders` do not
+    declare, asked of the compiler with the flags of `example` (an object
+    of `folder`)."""
+    headers = sorted(h for f in interface_folders
+                     for h in files_under(os.path.join(ROOT, f if f != ROUTINE else ROUTINE + "/include"), (".h",)))
+    flags = [example.args[0]]
     skip = False
-    for arg in args[1:]:
+    for arg in example.args[1:]:
         if skip:
             skip = False
-            continue
-        if arg in ("-o", "-MT", "-MF", "-MQ"):
+        elif arg in ("-o", "-MT", "-MF", "-MQ"):
             skip = True
-            continue
-        if arg in ("-c", "-MD", "-MMD") or os.path.abspath(arg) == os.path.abspath(source):
-            continue
-        kept.append(arg)
-    return kept
-
-
-def compiles(flags, directory, line):
-    """Whether a file holding `line` alone compiles with `flags`."""
+        elif arg not in ("-c", "-MD", "-MMD") and not arg.startswith("-o") and \
+                os.path.realpath(os.path.join(example.directory, arg)) != example.source:
+            flags.append(arg)
+    lines = [f'#include "{h}"' for h in headers] + \
+        ["#include <atomic>", "#include <cstdint>", "#include <string>", "#include <string_view>",
+         "#include <vector>", "#include <functional>"] + PROBE_HELPERS.splitlines()
+    by_line, by_word = {}, []
+    for name in sorted(demangled_names):
+        line = probe_line(name)
+        if line is None:
+            by_word.append(name)
+        else:
+            lines.append(line.replace("@", str(len(lines)), 1))
+            by_line[len(lines)] = name
+    missing = set()
     with tempfile.NamedTemporaryFile("w", suffix=".cpp", delete=False) as f:
-        f.write(line + "\n")
-        name = f.name
+        f.write("\n".join(lines) + "\n")
+        probe = f.name
     try:
-        result = subprocess.run(flags + ["-fsyntax-only", name], cwd=directory,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        return result.returncode == 0
+        result = subprocess.run(flags + ["-fsyntax-only", "-fmax-errors=0", "-w", probe],
+                                cwd=example.directory, capture_output=True, text=True)
     finally:
-        os.unlink(name)
+        os.unlink(probe)
+    for match in re.finditer(re.escape(probe) + r":(\d+):\d+: error:", result.stderr):
+        line = int(match.group(1))
+        if line in by_line:
+            missing.add(by_line[line])
+        else:
+            fail(f"the probe of what {folder}/ may use does not compile with the interface's headers alone:\n"
+                 + result.stderr[:3000])
+            return missing
+    if result.returncode != 0 and not missing:
+        fail(f"the probe of what {folder}/ may use failed:\n{result.stderr[:3000]}")
+    words = declared_names(headers)
+    for name in by_word:
+        base = re.sub(r"\(.*", "", name).split("::")[-1]
+        if re.sub(r"\W", "", base) not in words:
+            missing.add(name)
+    return missing
 
 
-def spellings(header):
-    """Every way to name a header: each tail of its path from the project
-    root, down to the bare name."""
-    parts = relative(header).split(os.sep)
-    return ["/".join(parts[i:]) for i in range(len(parts))]
+# ---- The rules ----
 
-
-def check_fence(entries, folder, allowed_folders, what):
-    found = next(sources_in(entries, folder), None)
-    if found is None:
-        fail(f"no source of {relative(folder)}/ in compile_commands.json")
-        return
-    directory, source, flags = found
-    allowed, forbidden = [], []
-    for header in files_under(SCREEN, (".h",)):
-        home = os.path.dirname(header)
-        (allowed if any(home == a or home.startswith(a + os.sep) for a in allowed_folders) else forbidden).append(header)
-    # A spelling that also names an allowed header proves nothing either way.
-    allowed_spellings = {s for h in allowed for s in spellings(h)}
-    trials = [(h, s) for h in forbidden for s in spellings(h) if s not in allowed_spellings]
-    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
-        results = pool.map(lambda t: compiles(flags, directory, f'#include "{t[1]}"'), trials)
-        for (header, spelling), ok in zip(trials, results):
-            if ok:
-                fail(f'{what}: #include "{spelling}" ({relative(header)}) compiles with the flags of {relative(source)}')
-        # The fence must not shut out what belongs inside it.
-        found = pool.map(lambda h: any(compiles(flags, directory, f'#include "{s}"') for s in reversed(spellings(h))),
-                         allowed)
-        for header, ok in zip(allowed, found):
-            if not ok:
-                fail(f"{what}: {relative(header)} does not compile with the flags of {relative(source)}")
-
-
-def check_x11_reach(entries):
-    folder = os.path.join(SCREEN, "x11")
-    pattern = re.compile(r"\b(" + "|".join(HIDDEN_FROM_X11) + r")\b")
-    for directory, source, flags in sources_in(entries, folder):
-        result = subprocess.run(flags + ["-E", "-P", source], cwd=directory, capture_output=True, text=True)
-        if result.returncode != 0:
-            fail(f"{relative(source)} does not preprocess:\n{result.stderr}")
+def check_layers(objects):
+    edges = collections.defaultdict(list)    # (from, to) -> [example]
+    # Includes.
+    for o in objects:
+        if o.folder not in FOLDERS:
+            fail(f"{o.name()}: the folder {o.folder}/ has no place in the layers (FOLDERS in {relative(__file__)})")
             continue
-        names = sorted(set(pattern.findall(result.stdout)))
-        if names:
-            fail(f"{relative(source)} reaches {', '.join(names)}")
+        sees = set(FOLDERS[o.folder][0]) | {o.folder}
+        wrong = []
+        for header in o.headers:
+            target = folder_of(header)
+            if target != o.folder:
+                edges[(o.folder, target)].append(f"{o.name()} reads {relative(header)}")
+            if target not in sees:
+                wrong.append(relative(header))
+        if wrong:
+            fail(f"{o.name()} reads {', '.join(wrong)}: {o.folder}/ may read only "
+                 f"{', '.join(sorted(sees))}")
+    # Symbols.
+    definers = collections.defaultdict(lambda: (set(), set()))    # name -> (strong folders, weak folders)
+    for o in objects:
+        for name, strong in o.defined.items():
+            definers[name][0 if strong else 1].add(o.folder)
+    needs = collections.defaultdict(lambda: collections.defaultdict(set))   # folder -> (name, target) -> objects
+    for o in objects:
+        for name in sorted(o.needed):
+            if name not in definers:
+                continue
+            strong, weak = definers[name]
+            if o.folder in strong or o.folder in weak:
+                continue
+            for target in strong or weak:
+                needs[o.folder][(name, target)].add(os.path.basename(o.source))
+    demangled = demangle({name for by in needs.values() for name, _ in by})
+    # The probes of winding/ and the back-ends, compiled side by side.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        probes = {folder: pool.submit(undeclared, folder, next(o for o in objects if o.folder == folder),
+                                      FOLDERS[folder][1], {demangled[n] for n, _ in by})
+                  for folder, by in needs.items() if folder in FOLDERS and FOLDERS[folder][1] is not None}
+    for folder, by in sorted(needs.items()):
+        for (name, target), users in by.items():
+            edges[(folder, target)].append(f"{', '.join(sorted(users))} needs {demangled[name]}")
+        if folder not in FOLDERS:
+            continue
+        sees, interface = FOLDERS[folder]
+        if interface is None:
+            wrong = collections.defaultdict(list)
+            for (name, target), users in sorted(by.items()):
+                if target not in sees:
+                    wrong[target].append(f"{demangled[name]} ({', '.join(sorted(users))})")
+            for target, names in sorted(wrong.items()):
+                fail(f"{folder}/ needs {plural(len(names), 'symbol')} that {target}/ defines, which it may not see:\n    "
+                     + "\n    ".join(sorted(names)))
+        else:
+            missing = probes[folder].result()
+            wrong = sorted(f"{demangled[name]} (defined in {target}/, needed by {', '.join(sorted(users))})"
+                           for (name, target), users in by.items() if demangled[name] in missing)
+            if wrong:
+                fail(f"{folder}/ needs {plural(len(wrong), 'symbol')} that its interface ({', '.join(interface)}) "
+                     f"does not declare:\n    " + "\n    ".join(wrong))
+    check_cycles(edges)
+
+
+def strongly_connected(graph):
+    """The strongly connected parts of a graph (Tarjan), each sorted."""
+    index, low, stack, on_stack, parts = {}, {}, [], set(), []
+
+    def visit(node):
+        index[node] = low[node] = len(index)
+        stack.append(node)
+        on_stack.add(node)
+        for nxt in sorted(graph.get(node, ())):
+            if nxt not in index:
+                visit(nxt)
+                low[node] = min(low[node], low[nxt])
+            elif nxt in on_stack:
+                low[node] = min(low[node], index[nxt])
+        if low[node] == index[node]:
+            part = []
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                part.append(member)
+                if member == node:
+                    break
+            parts.append(sorted(part))
+
+    for node in sorted(graph):
+        if node not in index:
+            visit(node)
+    return parts
+
+
+def check_cycles(edges):
+    graph = collections.defaultdict(set)
+    for a, b in edges:
+        graph[a].add(b)
+    for part in strongly_connected(graph):
+        if len(part) < 2:
+            continue
+        # One cycle through the part, and then every edge inside it.
+        cycle = [part[0]]
+        while True:
+            nxt = min(n for n in graph[cycle[-1]] if n in part)
+            if nxt in cycle:
+                cycle = cycle[cycle.index(nxt):] + [nxt]
+                break
+            cycle.append(nxt)
+        inside = "\n    ".join(f"{a}/ -> {b}/: {min(edges[(a, b)])}"
+                               + (f" (and {len(edges[(a, b)]) - 1} more)" if len(edges[(a, b)]) > 1 else "")
+                               for a in part for b in sorted(graph[a]) if b in part)
+        fail(f"the folders form a cycle: {' -> '.join(cycle)}; every edge among {', '.join(part)}:\n    {inside}")
 
 
 # ---- The sources themselves ----
-
-def check_headless_start():
-    for path in files_under(os.path.join(SCREEN, "headless"), SOURCE_SUFFIXES):
-        text = strip_comments(open(path).read())
-        for name in ("runtime_setup", "program_thread_entry"):
-            if re.search(r"\b" + name + r"\b", text):
-                fail(f"{relative(path)} calls {name}: a run starts through start_run")
-
-
-def run_state_names():
-    """The names bound to the run's state in run_state.cpp: its references
-    and the functions that give a module its part."""
-    text = strip_comments(open(RUN_STATE_FILE).read())
-    names = set(re.findall(r"&\s*\(?\s*(\w+)\s*\)?\s*(?:\[\w*\])?\s*\)?\s*=", text))
-    names |= set(re.findall(r"&\s*(\w+)\s*\(\s*\)\s*\{", text))
-    return names | {"run_state"}
-
 
 def file_scope_statements(text):
     """The statements of a file outside every function and class body."""
@@ -201,16 +550,29 @@ def file_scope_statements(text):
     return statements
 
 
-def check_run_state_aliases():
-    names = run_state_names()
-    bound = re.compile(r"&\s*\(?\s*\w+\s*\)?\s*(?:\[\w*\])?\s*\)?\s*=\s*(" + "|".join(sorted(names)) + r")\b")
-    for folder in PRODUCT_DIRS:
-        for path in files_under(os.path.join(ROOT, folder), SOURCE_SUFFIXES):
-            if os.path.abspath(path) == RUN_STATE_FILE:
-                continue
-            for statement in file_scope_statements(strip_comments(open(path).read())):
-                if bound.search(statement):
-                    fail(f"{relative(path)}: a file-scope reference to the run's state: {' '.join(statement.split())}")
+REFERENCE = r"&\s*\(?\s*(\w+)\s*\)?\s*(?:\[\w*\])?\s*\)?\s*="
+
+
+def check_state_aliases():
+    """No file-scope reference bound to a file-scope reference or a state
+    accessor (`T& name() {`) that another file defines."""
+    sources = [p for folder in PRODUCT_DIRS for p in files_under(os.path.join(ROOT, folder), SOURCE_SUFFIXES)]
+    statements = {p: file_scope_statements(strip_comments(open(p).read())) for p in sources}
+    owner = {}
+    for path, found in statements.items():
+        if path.endswith(".cpp"):
+            for statement in found:
+                for name in re.findall(REFERENCE, statement) + re.findall(r"&\s*(\w+)\s*\(\s*\)\s*$", statement):
+                    owner[name] = path
+    if not owner:
+        return
+    bound = re.compile(REFERENCE + r"\s*(" + "|".join(sorted(owner)) + r")\b")
+    for path, found in statements.items():
+        for statement in found:
+            match = bound.search(statement)
+            if match and owner[match.group(2)] != path:
+                fail(f"{relative(path)}: a file-scope reference to {match.group(2)} "
+                     f"({relative(owner[match.group(2)])}): {' '.join(statement.split())}")
 
 
 def check_test_hooks():
@@ -222,35 +584,40 @@ def check_test_hooks():
 
 
 def check_folder_sizes():
+    code_folders = 0
     for folder in PRODUCT_DIRS:
         for directory, _, names in os.walk(os.path.join(ROOT, folder)):
             count = sum(1 for n in names if n.endswith(SOURCE_SUFFIXES))
             if count > MAX_FOLDER_SOURCES:
                 fail(f"{relative(directory)}/ holds {count} source files (at most {MAX_FOLDER_SOURCES})")
+            if count and directory.startswith(SCREEN + os.sep):
+                code_folders += 1
+    if code_folders < MIN_SCREEN_CODE_FOLDERS:
+        fail(f"screen/ holds {code_folders} folders of code (at least {MIN_SCREEN_CODE_FOLDERS})")
     screen_files = [n for n in os.listdir(SCREEN) if os.path.isfile(os.path.join(SCREEN, n))]
     if len(screen_files) > MAX_SCREEN_FILES:
-        fail(f"screen/ itself holds {len(screen_files)} files (at most {MAX_SCREEN_FILES}): {', '.join(sorted(screen_files))}")
+        fail(f"screen/ itself holds {len(screen_files)} files (at most {MAX_SCREEN_FILES}): "
+             f"{', '.join(sorted(screen_files))}")
 
 
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
-    entries = load_commands(sys.argv[1])
-    check_fence(entries, os.path.join(ROOT, "winding"), [os.path.join(SCREEN, "routine", "include")],
-                "winding/ sees beyond the routine's interface")
-    check_fence(entries, os.path.join(SCREEN, "x11"),
-                [os.path.join(SCREEN, d) for d in ("backend", "platform", "x11")],
-                "x11/ sees beyond the back-end contract")
-    check_x11_reach(entries)
-    check_headless_start()
-    check_run_state_aliases()
+    build, objects = product_objects(sys.argv[1])
+    if not objects:
+        fail(f"no object of the product in {sys.argv[1]}")
+    read_includes(build, objects)
+    read_symbols(objects)
+    if not failures:    # judged only on a complete, current build
+        check_layers(objects)
+    check_state_aliases()
     check_test_hooks()
     check_folder_sizes()
     for message in failures:
         print("FAIL:", message)
     if not failures:
-        print("The layers hold.")
+        print(f"The layers hold ({len(objects)} objects).")
     return 1 if failures else 0
 
 

@@ -1,10 +1,13 @@
 // The contract between the core and a window back-end: every call the core
 // makes into a back-end and every call a back-end makes into the core, with
 // the thread each runs on. A new back-end starts from this header alone.
-// x11/ (freeglut, OpenGL, Xlib) is compiled with this folder and platform/
-// as its only include roots of the core (screen/x11/CMakeLists.txt), so no
-// other core header can be found from there by its bare name; the headless
-// runtime (headless/) fills the same contract without a window.
+// The build holds it: x11/ (freeglut, OpenGL, Xlib) is compiled with this
+// folder and platform/ as its only include roots of the core
+// (screen/x11/CMakeLists.txt), so no other core header can be found from
+// there by its name, and the layers' check (scripts/check_layers.py)
+// refuses any other spelling and a symbol the contract does not declare;
+// the headless runtime (headless/) fills the same contract without a
+// window.
 //
 // The core calls the back-end (WindowBackend, handed to runtime_main by the
 // process entry, or to start_run by a back-end that runs the process its
