@@ -238,7 +238,7 @@ TEST(AltEnter, StepBackToTheCurrentModeCancelsThePendingChange)
 
 TEST(AltEnter, ForcesARebuildAndIsAppliedByTheRedraw)
 {
-    presentation_reset();
+    renew_presentation();
     frame_rebuild_forced.store(false);
     presentation_alt_enter();
     EXPECT_TRUE(frame_rebuild_forced.load());
@@ -247,7 +247,7 @@ TEST(AltEnter, ForcesARebuildAndIsAppliedByTheRedraw)
     presentation_mode_applied(mode_full_stretched);
     EXPECT_EQ(presentation_mode(), mode_full_stretched);
     EXPECT_EQ(pending_presentation_mode(), mode_none);
-    presentation_reset();
+    renew_presentation();
     frame_rebuild_forced.store(false);
 }
 
@@ -262,7 +262,7 @@ protected:
     void SetUp() override
     {
         saved_page_ = shown_page.load();
-        presentation_reset();
+        renew_presentation();
         page_hold_requested.store(0);
         page_hold_acknowledged.store(0);
         frame_rebuild_forced.store(false);
@@ -272,7 +272,7 @@ protected:
     void TearDown() override
     {
         shown_page.store(saved_page_);
-        presentation_reset();
+        renew_presentation();
         frame_rebuild_forced.store(false);
         page_hold_requested.store(0);
     }
@@ -518,8 +518,8 @@ TEST(FrameTurn, EveryDrawingCallReachesTheNextFrame)
         last = f->sequence();
         EXPECT_TRUE(frame_shows_page(*f, page)) << c.what;
     }
-    text_values_reset();
-    presentation_reset();
+    renew_text_values();
+    renew_presentation();
     runtime_setup();
 }
 

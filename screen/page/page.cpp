@@ -17,6 +17,7 @@
 
 #include "frame_requests.h"
 #include "run_control.h"
+#include "run_part.h"
 
 namespace {
 
@@ -124,7 +125,22 @@ void fill_rect(Page& page, int left, int top, int right, int bottom, int index)
 
 }  // namespace
 
-PageState::PageState() : owned(make_start_screen()), shown(owned.get()) {}
+constinit std::atomic<Page*> shown_page{nullptr};
+
+PageState::PageState() : owned(make_start_screen()) { shown_page.store(owned.get()); }
+
+PageState& page_state()
+{
+    // Made on first use: the start screen is no constant.
+    static Lasting<PageState> lasting;
+    return lasting.part;
+}
+
+void renew_page()
+{
+    renew(shown_page);
+    renew(page_state());
+}
 
 Page& current_page() { return *shown_page.load(); }
 

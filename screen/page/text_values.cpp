@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "run_control.h"
+#include "run_part.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TEXT_VALUES_POISON 1
@@ -88,6 +89,15 @@ struct TextRegistry {
 
 TextValuesState::TextValuesState() : registry(std::make_unique<TextRegistry>()) {}
 TextValuesState::~TextValuesState() = default;
+
+TextValuesState& text_values_state()
+{
+    // Made on first use: the registry is no constant.
+    static Lasting<TextValuesState> lasting;
+    return lasting.part;
+}
+
+void renew_text_values() { renew(text_values_state()); }
 
 namespace {
 

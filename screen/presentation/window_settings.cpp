@@ -8,8 +8,22 @@
 #include <mutex>
 
 #include "run_control.h"
+#include "run_part.h"
 #include "wake.h"
 #include "window_settings.h"
+
+constinit std::atomic<uint32_t> window_title_generation{0};
+
+namespace {
+constinit Lasting<WindowSettingsState> window_settings;
+WindowSettingsState& window_settings_state() { return window_settings.part; }
+}  // namespace
+
+void renew_window_settings()
+{
+    renew(window_title_generation);
+    renew(window_settings.part);
+}
 
 namespace {
 // The title the routine set last.
