@@ -17,7 +17,8 @@ constinit std::atomic<bool> frame_builder_resting{false};
 namespace {
 // Numbers the holds, so that a late acknowledgement of an earlier hold is
 // never taken for the acknowledgement of the current one (program thread
-// only).
+// only). Not part of a run: like the page serials, the tickets go on
+// across runs.
 constinit uint32_t last_hold_ticket = 0;
 }  // namespace
 
@@ -28,7 +29,6 @@ void renew_frame_requests()
     renew(page_hold_acknowledged);
     renew(frame_rebuild_forced);
     renew(frame_builder_resting);
-    renew(last_hold_ticket);
 }
 
 bool hold_frame_building()

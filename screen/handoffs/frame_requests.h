@@ -71,5 +71,5 @@ bool frame_builder_check_hold();
 
 // The frame requests' words above: words of the run's state (run_part.h),
 // no hold, no rebuild asked for, frame building not started, the builder
-// awake; the holds are numbered from 1 again.
+// awake.
 void renew_frame_requests();

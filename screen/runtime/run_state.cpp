@@ -3,7 +3,7 @@
 // the parts need.
 //
 // Not part of a run: the platform in use (chosen by the process entry or a
-// test) and the counter of page serials (never reused).
+// test) and the counters of page serials and of page holds (never reused).
 #include "runtime.h"
 
 #include "conversions.h"
