@@ -2,12 +2,14 @@
 //
 // A layer defines its parts beside their declarations: the words the threads
 // share (pending_error, program_wake, key_queue, ...) as objects of their
-// own, constinit, all zero at the start of a run; the rest of its state in a
-// struct (PageState, PresentationState, ...) in its start state by its
-// member initialisers, held in a Lasting and reached through the function
-// declared beside the struct. Nothing is bound during static
-// initialisation: a Lasting is constinit when its part can be made at
-// compile time, else it is made on first use (a function-local static).
+// own, all zero at the start of a run; the rest of its state in a struct
+// (PageState, PresentationState, ...), in its start state by its member
+// initialisers. Nothing is bound during static initialisation: every part is
+// constinit, or, when it cannot be made at compile time (it allocates),
+// made on first use by the function that reaches it (a function-local
+// static). A part whose destructor would free something is held in a
+// Lasting, never destroyed: no exit-time destructor frees what another
+// thread still uses while the process ends.
 //
 // Each layer's renew_... function renews its words and its parts (renew()),
 // and runtime_setup (runtime/run_state.cpp) calls them all, in the order the
@@ -16,8 +18,7 @@
 
 #include <memory>
 
-// Holds a part without ever destroying it, so that no exit-time destructor
-// frees what another thread still uses while the process ends.
+// Holds a part without ever destroying it.
 template <class Part>
 union Lasting {
     Part part;
