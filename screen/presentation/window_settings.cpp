@@ -17,15 +17,7 @@ constinit std::atomic<uint32_t> window_title_generation{0};
 namespace {
 constinit Lasting<WindowSettingsState> window_settings;
 WindowSettingsState& window_settings_state() { return window_settings.part; }
-}  // namespace
 
-void renew_window_settings()
-{
-    renew(window_title_generation);
-    renew(window_settings.part);
-}
-
-namespace {
 // The title the routine set last.
 std::string current_title()
 {
@@ -34,6 +26,12 @@ std::string current_title()
     return window.title;
 }
 }  // namespace
+
+void renew_window_settings()
+{
+    renew(window_title_generation);
+    renew(window_settings.part);
+}
 
 void set_window_title(const Text* title)
 {
