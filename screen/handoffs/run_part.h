@@ -5,11 +5,10 @@
 // own, all zero at the start of a run; the rest of its state in a struct
 // (PageState, PresentationState, ...), in its start state by its member
 // initialisers. Nothing is bound during static initialisation: every part is
-// constinit, or, when it cannot be made at compile time (it allocates),
-// made on first use by the function that reaches it (a function-local
-// static). A part whose destructor would free something is held in a
-// Lasting, never destroyed: no exit-time destructor frees what another
-// thread still uses while the process ends.
+// constinit; what a part allocates (the start screen, the texts' registry)
+// its renew_... function makes. A part whose destructor would free
+// something is held in a Lasting, never destroyed: no exit-time destructor
+// frees what another thread still uses while the process ends.
 //
 // Each layer's renew_... function renews its words and its parts (renew()),
 // and runtime_setup (runtime/run_state.cpp) calls them all, in the order the

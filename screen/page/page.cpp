@@ -127,19 +127,18 @@ void fill_rect(Page& page, int left, int top, int right, int bottom, int index)
 
 constinit std::atomic<Page*> shown_page{nullptr};
 
-PageState::PageState() : owned(make_start_screen()) { shown_page.store(owned.get()); }
+namespace {
+constinit Lasting<PageState> page;
+}  // namespace
 
-PageState& page_state()
-{
-    // Made on first use: the start screen is no constant.
-    static Lasting<PageState> lasting;
-    return lasting.part;
-}
+PageState& page_state() { return page.part; }
 
 void renew_page()
 {
     renew(shown_page);
-    renew(page_state());
+    renew(page.part);
+    page.part.owned = make_start_screen();
+    shown_page.store(page.part.owned.get());
 }
 
 Page& current_page() { return *shown_page.load(); }

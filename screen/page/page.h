@@ -176,9 +176,9 @@ Page& current_page();
 // (run_part.h), the start screen once the page is renewed.
 extern std::atomic<Page*> shown_page;
 
-// The page's part of the run's state (run_part.h): the start screen, shown.
+// The page's part of the run's state (run_part.h): no page; renew_page
+// makes the start screen and shows it.
 struct PageState {
-    PageState();
     // Owns the page that shown_page points at (program thread only).
     std::unique_ptr<Page> owned;
     // A page replaced without a hold: the frame builder may have started

@@ -14,10 +14,11 @@ size_t temp_string_count();
 size_t text_count();
 
 // The text values' part of the run's state (run_part.h): the registry of
-// the texts made in this run, all freed when the part is renewed.
+// the texts made in this run (made by renew_text_values), all freed when
+// the part is renewed.
 struct TextRegistry;
 struct TextValuesState {
-    TextValuesState();
+    constexpr TextValuesState() = default;
     ~TextValuesState();
     TextValuesState(const TextValuesState&) = delete;
     TextValuesState& operator=(const TextValuesState&) = delete;
