@@ -1,8 +1,8 @@
 # The runtime's 8 x 16 font, made at build time from console fonts that
 # Debian ships (package console-setup-linux): each .psf.gz is unpacked with
 # gzip, font_converter (a host tool, tools/font_converter.cpp) puts the
-# glyphs in code-page-437 order, and the generated font_8x16.cpp joins the
-# screen library. The first font gives the glyphs; the second fills the
+# glyphs in code-page-437 order, and the generated font_8x16.cpp is the
+# library screen_font (declared in the contract, screen/backend/font.h). The first font gives the glyphs; the second fills the
 # characters that the first lacks.
 
 set(FONT_DIRECTORY /usr/share/consolefonts CACHE PATH "Folder of the PSF console fonts")
@@ -43,5 +43,5 @@ add_custom_command(
   DEPENDS font_converter ${font_psf_files}
   COMMENT "Making the 8 x 16 code-page-437 font"
   VERBATIM)
-target_sources(screen_core PRIVATE ${font_source})
-add_dependencies(screen_core font_files_present)
+add_library(screen_font STATIC ${font_source})
+add_dependencies(screen_font font_files_present)

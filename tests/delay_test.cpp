@@ -12,43 +12,13 @@
 
 namespace {
 
-// A clock that moves only when waited on, and a record of the waits: each
-// wait lasts until its deadline, except the one that a test cuts short (a
-// wake that came early).
-class SleepRecorder final : public Platform {
-public:
-    int64_t clock_ms() override { return now_; }
-    void sleep_ms(int64_t ms) override { pass(ms); }
-    void wait(const std::atomic<uint32_t>&, uint32_t, int64_t deadline_ms) override
-    {
-        const int64_t to_deadline = deadline_ms < 0 ? 0 : deadline_ms - clock_ms();
-        const bool cut = static_cast<int>(sleeps.size()) == cut_wait && cut_after_ms < to_deadline;
-        pass(cut ? cut_after_ms : to_deadline);
-    }
-    void wake(std::atomic<uint32_t>&) override {}
-    void yield() override {}
-    BoxAnswer message_box(const MessageBoxRequest&) override { return BoxAnswer::yes; }
-    [[noreturn]] void park_forever() override { throw ProgramThreadParked{}; }
-    void end_process(int) override {}
-
-    std::vector<int64_t> sleeps;
-    // The wait with this index (counted from 0) returns after cut_after_ms.
-    int cut_wait = -1;
-    int64_t cut_after_ms = 0;
-
-private:
-    void pass(int64_t ms)
-    {
-        sleeps.push_back(ms);
-        now_ += ms;
-    }
-
-    int64_t now_ = 1000;
-};
+// The waits start at 1000 ms on the recording clock (test_support.h): their
+// lengths are counted from the wait's start, not from 0.
+constexpr int64_t clock_start_ms = 1000;
 
 struct DelayCase {
     double seconds;
-    std::vector<int64_t> sleeps;
+    std::vector<int64_t> waits;
     uint32_t error;
 };
 
@@ -67,23 +37,23 @@ TEST(DelaySeconds, WaitsTheWholeMillisecondsInOneWaitAndRefusesTimesOutOfRange)
         {-0.0001, {}, error_illegal_function_call},
     };
     for (const DelayCase& c : cases) {
-        run_control_reset();
-        SleepRecorder recorder;
+        renew_run_control();
+        RecordingClock recorder{clock_start_ms};
         set_platform(&recorder);
         delay_seconds(c.seconds);
         set_platform(nullptr);
-        EXPECT_EQ(recorder.sleeps, c.sleeps) << c.seconds;
+        EXPECT_EQ(recorder.waits, c.waits) << c.seconds;
         EXPECT_EQ(pending_error.load(), c.error) << c.seconds;
     }
-    run_control_reset();
+    renew_run_control();
 }
 
 TEST(DelaySeconds, LongestDelayIsAcceptedAndAPendingErrorReturnsAtOnce)
 {
     // 2147483.647 s is accepted: the wait is taken, then an exit request
     // parks the thread in the run-control check that follows it.
-    run_control_reset();
-    SleepRecorder recorder;
+    renew_run_control();
+    RecordingClock recorder{clock_start_ms};
     set_platform(&recorder);
     bool parked = false;
     try {
@@ -93,33 +63,33 @@ TEST(DelaySeconds, LongestDelayIsAcceptedAndAPendingErrorReturnsAtOnce)
         parked = true;
     }
     EXPECT_TRUE(parked);
-    EXPECT_EQ(recorder.sleeps, (std::vector<int64_t>{2147483647}));
+    EXPECT_EQ(recorder.waits, (std::vector<int64_t>{2147483647}));
     EXPECT_EQ(pending_error.load(), 0u);
 
-    run_control_reset();
-    recorder.sleeps.clear();
+    renew_run_control();
+    recorder.waits.clear();
     raise_error(9);
     delay_seconds(1);
     delay_seconds(-1);
-    EXPECT_TRUE(recorder.sleeps.empty());
+    EXPECT_TRUE(recorder.waits.empty());
     EXPECT_EQ(pending_error.load(), 9u);   // not replaced by error 5
     set_platform(nullptr);
-    run_control_reset();
+    renew_run_control();
 }
 
 TEST(DelaySeconds, AWakeBeforeTheEndWaitsOnlyForTheRest)
 {
-    run_control_reset();
-    SleepRecorder recorder;
+    renew_run_control();
+    RecordingClock recorder{clock_start_ms};
     recorder.cut_wait = 0;   // the first wait is woken after 20 ms
     recorder.cut_after_ms = 20;
     set_platform(&recorder);
     delay_seconds(0.05);
     set_platform(nullptr);
     // The second wait ends at the end that the start fixed: 50 ms in all.
-    EXPECT_EQ(recorder.sleeps, (std::vector<int64_t>{20, 30}));
+    EXPECT_EQ(recorder.waits, (std::vector<int64_t>{20, 30}));
     EXPECT_EQ(pending_error.load(), 0u);
-    run_control_reset();
+    renew_run_control();
 }
 
 std::atomic<int64_t> delay_returned_at{-1};

@@ -43,7 +43,7 @@ void wait_for_a_key_then_end()
 void end_after_a_while()
 {
     fill_page_with_drawing();
-    runtime_sleep_ms(300);
+    platform_sleep_ms(300);
     end_program();
 }
 

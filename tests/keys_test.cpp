@@ -36,13 +36,13 @@ class Keys : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        run_control_reset();
-        keys_reset();
+        renew_run_control();
+        renew_keys();
     }
     void TearDown() override
     {
-        run_control_reset();
-        keys_reset();
+        renew_run_control();
+        renew_keys();
     }
 };
 
@@ -127,7 +127,7 @@ TEST_F(Keys, EachKeyPressQueuesItsPairForTheModifiersHeld)
         {"a control code without Ctrl", KeyEvent{.character = 2}, {}},
     };
     for (const MappingCase& c : cases) {
-        keys_reset();
+        renew_keys();
         post_key_down(c.event);
         EXPECT_EQ(drain_queue(), c.queued) << c.name;
         EXPECT_EQ(end_requested_flag.load(), 0) << c.name;
@@ -138,8 +138,8 @@ TEST_F(Keys, EachKeyPressQueuesItsPairForTheModifiersHeld)
 TEST_F(Keys, PauseHoldsUntilTheNextKeyWhichIsConsumed)
 {
     for (const KeyEvent& pause : {KeyEvent{.key = Key::pause}, KeyEvent{.key = Key::num_lock, .ctrl = true}}) {
-        run_control_reset();
-        keys_reset();
+        renew_run_control();
+        renew_keys();
         post_key_down(pause);
         EXPECT_EQ(pause_flag.load() & 1, 1);
         EXPECT_EQ(event_pending_flag.load(), 1u);
@@ -150,7 +150,7 @@ TEST_F(Keys, PauseHoldsUntilTheNextKeyWhichIsConsumed)
         EXPECT_EQ(drain_queue(), (std::vector<Pair>{{43, 13}}));
     }
     // A modifier alone ends a pause too.
-    keys_reset();
+    renew_keys();
     post_key_down(KeyEvent{.key = Key::pause});
     post_key_down(KeyEvent{.key = Key::shift, .shift = true});
     EXPECT_EQ(pause_flag.load() & 1, 0);
@@ -161,8 +161,8 @@ TEST_F(Keys, CtrlBreakAndCtrlScrollLockAskForTheEndAndQueueNothing)
 {
     for (const KeyEvent& e : {KeyEvent{.key = Key::break_key, .ctrl = true}, KeyEvent{.key = Key::pause, .ctrl = true},
                               KeyEvent{.key = Key::scroll_lock, .ctrl = true}}) {
-        run_control_reset();
-        keys_reset();
+        renew_run_control();
+        renew_keys();
         post_key_down(KeyEvent{.key = Key::pause});   // even while paused
         post_key_down(e);
         EXPECT_EQ(end_requested_flag.load(), 1);
@@ -181,7 +181,7 @@ std::string read_key_bytes()
 
 TEST_F(Keys, ReadKeyGivesOneOrTwoCharactersOrNothing)
 {
-    text_values_reset();
+    renew_text_values();
     EXPECT_EQ(read_key_bytes(), "");
     post_key_down(KeyEvent{.character = '+', .shift = true});
     post_key_down(KeyEvent{.key = Key::keypad_plus});
@@ -199,9 +199,9 @@ TEST_F(Keys, ReadKeyGivesOneOrTwoCharactersOrNothing)
     post_key_down(KeyEvent{.character = '7'});
     raise_error(5);
     EXPECT_EQ(read_key_bytes(), "");
-    run_control_reset();
+    renew_run_control();
     EXPECT_EQ(read_key_bytes(), "7");
-    text_values_reset();
+    renew_text_values();
 }
 
 // One writer thread and one reader thread, no lock: every key arrives once

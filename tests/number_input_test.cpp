@@ -355,7 +355,7 @@ void input_then_wait_for_the_end()
     input_routine();
     input_done.store(true);
     for (;;) {
-        runtime_sleep_ms(5);
+        platform_sleep_ms(5);
         statement_check(1);
     }
 }

@@ -35,7 +35,7 @@ TEST(Evaluation, LongDoubleIsTheX87FormatAndThePrologueSetsItsPrecision)
 
 TEST(Evaluation, DivisionByZeroAndNotANumberRaiseNothing)
 {
-    run_control_reset();
+    renew_run_control();
     volatile float zero = 0.0f;
     EXPECT_EQ(store(X(1) / zero), INFINITY);
     EXPECT_EQ(store(X(-1) / zero), -INFINITY);
@@ -62,11 +62,11 @@ TEST(Conversions, RoundToInt16Limits)
         {-2.5, -2, false},       {NAN, 0, true},       {INFINITY, 0, true},
     };
     for (const Case& c : cases) {
-        run_control_reset();
+        renew_run_control();
         EXPECT_EQ(round_to_int16(c.x), c.result) << c.x;
         EXPECT_EQ(pending_error.load(), c.overflow ? 6u : 0u) << c.x;
     }
-    run_control_reset();
+    renew_run_control();
 }
 
 TEST(Conversions, RoundToInt64TiesToEvenAndNeverUndefined)
@@ -94,12 +94,12 @@ TEST(Tables, SubscriptsReadsAndStores)
         {-0.5L, 0.25f, false},      {-1, 0.25f, true},    {1001, 0.25f, true},
     };
     for (const Case& c : reads) {
-        run_control_reset();
+        renew_run_control();
         EXPECT_EQ(t(c.subscript), c.value) << static_cast<double>(c.subscript);
         EXPECT_EQ(pending_error.load(), c.error ? 9u : 0u);
     }
 
-    run_control_reset();
+    renew_run_control();
     int evaluated = 0;
     t.set(1001, [&] { ++evaluated; return X(7); });
     EXPECT_EQ(pending_error.load(), 9u);
@@ -108,11 +108,11 @@ TEST(Tables, SubscriptsReadsAndStores)
     t.set(5, [&] { ++evaluated; return X(7); });
     EXPECT_EQ(evaluated, 0);
     EXPECT_EQ(storage[5], 5.25f);
-    run_control_reset();
+    renew_run_control();
     t.set(5, [&] { ++evaluated; return X(7) / 3; });
     EXPECT_EQ(evaluated, 1);
     EXPECT_EQ(storage[5], 7.0f / 3.0f);
-    run_control_reset();
+    renew_run_control();
 }
 
 // FOR variable = 1 TO bound.
@@ -199,11 +199,11 @@ TEST(StatementProtocol, ForLineCheckAndIfWithAPendingError)
 
 TEST(StatementProtocol, NoCheckWhileNothingIsPending)
 {
-    run_control_reset();
+    renew_run_control();
     pending_error.store(9);   // an error without the event flag is not looked at
     check(1);
     EXPECT_EQ(pending_error.load(), 9u);
-    run_control_reset();
+    renew_run_control();
 }
 
 }  // namespace

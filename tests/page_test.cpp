@@ -100,7 +100,7 @@ TEST_F(PageTest, TheStartScreenUntilTheModeIsSetThenModeNineStartCleared)
         EXPECT_EQ(view_port_of(page), (ViewPort{0, 0, c.width - 1, c.height - 1, 0, 0, false}));
         EXPECT_EQ(frame_rebuild_forced.load(), c.rebuild_forced);
     }
-    page_reset();   // the next run starts on the start screen again
+    renew_page();   // the next run starts on the start screen again
     EXPECT_EQ(current_page().height, 400);
 }
 
@@ -109,7 +109,7 @@ TEST_F(PageTest, OtherModesRaiseError5AndKeepThePage)
     const Page* before = shown_page.load();
     current_page().set(3, 3, 7);
     for (auto [mode, flags] : {std::pair{12, 1u}, std::pair{9, 0u}, std::pair{9, 3u}}) {
-        run_control_reset();
+        renew_run_control();
         set_screen_mode(mode, 0, 0, 0, 0, flags);
         EXPECT_EQ(pending_error.load(), 5u) << mode << " " << flags;
         EXPECT_EQ(shown_page.load(), before);
@@ -151,7 +151,7 @@ TEST_F(PageTest, SetColors)
         EXPECT_EQ(current_page().palette_rgb(0), c.expected_entry0);
         for (int i = 1; i < 16; ++i) EXPECT_EQ(current_page().palette_rgb(i), default_palette[i]);
         EXPECT_EQ(count_of(0), 640 * 350);   // re-colouring writes no pixel
-        run_control_reset();
+        renew_run_control();
     }
 }
 
@@ -179,7 +179,7 @@ TEST_F(PageTest, SetViewPortCornersAndErrors)
         set_view_port(c.x1, c.y1, c.x2, c.y2, 0, 0, 1);
         EXPECT_EQ(pending_error.load(), c.error ? 5u : 0u);
         EXPECT_EQ(view_port_of(current_page()), c.error ? before : c.expected);
-        run_control_reset();
+        renew_run_control();
     }
 }
 
@@ -211,7 +211,7 @@ TEST_F(PageTest, ClearViewWithoutAViewPortClearsTheWholePage)
 {
     fill_page(9);
     set_view_port(0, 0, 10, 10, 0, 0, 8);   // rejected: the view port is still unset
-    run_control_reset();
+    renew_run_control();
     clear_view(0, 0, 0);
     EXPECT_EQ(count_of(0), 640 * 350);
 }
@@ -255,7 +255,7 @@ TEST(PageHold, ModeSwitchWaitsForTheFrameBuilder)
     EXPECT_EQ(page_hold_requested.load(), 0u);
     EXPECT_TRUE(frame_rebuild_forced.load());
     EXPECT_FALSE(frame_builder_check_hold());
-    run_control_reset();
+    renew_run_control();
 }
 
 // A late acknowledgement of an earlier hold does not release the next one.
@@ -276,7 +276,7 @@ TEST(PageHold, StaleAcknowledgementIsNotTaken)
     EXPECT_TRUE(frame_builder_check_hold());
     second.join();
     EXPECT_TRUE(second.switched());
-    run_control_reset();
+    renew_run_control();
 }
 
 // When the process stops during the hold, the switch gives way instead of
@@ -292,7 +292,7 @@ TEST(PageHold, StoppingProcessReleasesTheWait)
     program.join();
     EXPECT_EQ(shown_page.load(), old_page);
     EXPECT_EQ(page_hold_requested.load(), 0u);
-    run_control_reset();
+    renew_run_control();
 }
 
 }  // namespace

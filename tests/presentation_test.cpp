@@ -313,7 +313,7 @@ TEST(AltEnter, StepBackToTheCurrentModeCancelsThePendingChange)
 
 TEST(AltEnter, ForcesARebuildAndIsAppliedByTheRedraw)
 {
-    presentation_reset();
+    renew_presentation();
     frame_rebuild_forced.store(false);
     presentation_alt_enter();
     EXPECT_TRUE(frame_rebuild_forced.load());
@@ -322,7 +322,7 @@ TEST(AltEnter, ForcesARebuildAndIsAppliedByTheRedraw)
     presentation_mode_applied(mode_full_stretched);
     EXPECT_EQ(presentation_mode(), mode_full_stretched);
     EXPECT_EQ(pending_presentation_mode(), mode_none);
-    presentation_reset();
+    renew_presentation();
     frame_rebuild_forced.store(false);
 }
 
@@ -337,7 +337,7 @@ protected:
     void SetUp() override
     {
         saved_page_ = shown_page.load();
-        presentation_reset();
+        renew_presentation();
         page_hold_requested.store(0);
         page_hold_acknowledged.store(0);
         frame_rebuild_forced.store(false);
@@ -347,7 +347,7 @@ protected:
     void TearDown() override
     {
         shown_page.store(saved_page_);
-        presentation_reset();
+        renew_presentation();
         frame_rebuild_forced.store(false);
         page_hold_requested.store(0);
     }
@@ -593,8 +593,8 @@ TEST(FrameTurn, EveryDrawingCallReachesTheNextFrame)
         last = f->sequence();
         EXPECT_TRUE(frame_shows_page(*f, page)) << c.what;
     }
-    text_values_reset();
-    presentation_reset();
+    renew_text_values();
+    renew_presentation();
     runtime_setup();
 }
 

@@ -252,7 +252,7 @@ TEST_F(Raster, NothingHappensWhileAnErrorIsPending)
 TEST_F(Raster, UnsupportedFormsRaiseError5AndDrawNothing)
 {
     const auto expect_error_5 = [](auto draw) {
-        run_control_reset();
+        renew_run_control();
         draw();
         EXPECT_EQ(pending_error.load(), 5u);
         EXPECT_TRUE(set_pixels().empty());

@@ -22,16 +22,16 @@ std::atomic<int> reached{0};
 
 TEST(RaiseError, FirstErrorWinsAndCodesBelowOneBecomeFive)
 {
-    run_control_reset();
+    renew_run_control();
     raise_error(0);
     EXPECT_EQ(pending_error.load(), 5u);
     EXPECT_EQ(event_pending_flag.load(), 1u);
     raise_error(9);
     EXPECT_EQ(pending_error.load(), 5u);
-    run_control_reset();
+    renew_run_control();
     raise_error(-3);
     EXPECT_EQ(pending_error.load(), 5u);
-    run_control_reset();
+    renew_run_control();
 }
 
 TEST(ErrorBox, TitleAndThreeLines)
@@ -103,7 +103,7 @@ void wait_for_pause()
 {
     const int64_t start = headless_now_ms();
     while (headless_now_ms() - start < 1000) {
-        runtime_sleep_ms(1);
+        platform_sleep_ms(1);
         check(1);
     }
     reached.store(static_cast<int>(headless_now_ms()));
@@ -128,7 +128,7 @@ TEST(StatementCheck, PauseHoldsUntilTheNextKey)
 void spin_until_parked()
 {
     for (;;) {
-        runtime_sleep_ms(5);
+        platform_sleep_ms(5);
         check(3);
         reached.fetch_add(1);
     }

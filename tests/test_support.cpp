@@ -13,8 +13,8 @@
 #include "backend.h"
 #include "frame_requests.h"
 #include "png_file.h"
+#include "presentation.h"
 #include "run_control.h"
-#include "run_state.h"
 #include "runtime.h"
 #include "text.h"
 
@@ -59,7 +59,7 @@ void ModeNinePageTest::SetUp()
 void ModeNinePageTest::TearDown()
 {
     if (HasFailure()) keep_actual_page(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    run_control_reset();
+    renew_run_control();
 }
 
 std::unique_ptr<Page> blank_page(int width, int height)
@@ -179,12 +179,7 @@ void append_keys(std::vector<ScriptedKey>& keys, const std::vector<ScriptedKey>&
     keys.insert(keys.end(), more.begin(), more.end());
 }
 
-void run_control_reset() { renew(run_state.control); }
-void keys_reset() { renew(run_state.keys); }
-void page_reset() { renew(run_state.page); }
-void text_values_reset() { renew(run_state.text_values); }
-void presentation_reset() { renew(run_state.presentation); }
-uint64_t frame_turn_count() { return run_state.presentation.frame_turns.load(); }
+uint64_t frame_turn_count() { return presentation_state().frame_turns.load(); }
 
 std::string window_title()
 {
@@ -192,4 +187,30 @@ std::string window_title()
     std::string title;
     take_window_title(none_applied, title);
     return title;
+}
+
+void RecordingClock::wait(const std::atomic<uint32_t>&, uint32_t, int64_t deadline_ms)
+{
+    if (close_during_wait) {
+        exit_requested_flag.store(1);
+        waits.push_back(0);
+        return;
+    }
+    const int64_t to_deadline = deadline_ms < 0 ? 0 : deadline_ms - now_;
+    const bool cut = static_cast<int>(waits.size()) == cut_wait && cut_after_ms < to_deadline;
+    const int64_t length = cut ? cut_after_ms : to_deadline;
+    waits.push_back(length);
+    now_ += length;
+}
+
+BoxAnswer RecordingClock::message_box(const MessageBoxRequest& request)
+{
+    return request.buttons == BoxButtons::yes_no ? BoxAnswer::yes : BoxAnswer::ok;
+}
+
+void platform_sleep_ms(int64_t ms)
+{
+    static constinit const std::atomic<uint32_t> never_changes{0};
+    const int64_t end = platform().clock_ms() + ms;
+    while (platform().clock_ms() < end) platform().wait(never_changes, 0, end);
 }

@@ -4,7 +4,8 @@
 // pages index by index that name the first differing pixels and leave a
 // picture of the actual page (NAME-ACTUAL.png), golden pictures
 // (tests/golden/NAME.png), a mode switch on a thread of its own, a
-// platform on the real clock, and scripts of keys for headless runs.
+// platform on the real clock, a recording clock, a sleep on the platform's
+// clock, and scripts of keys for headless runs.
 //
 // Golden pictures and the NAME-ACTUAL.png of a failing test: see
 // tests/golden/README.md (how to update a golden picture, where the
@@ -82,15 +83,10 @@ std::filesystem::path test_output_dir();
 // cannot be written.
 std::string keep_actual_page(const std::string& name);
 
-// ---- Parts of a run's state ----
+// ---- A run's state ----
+// (A test renews one part alone with the layer's renew_... function, as
+// runtime_setup renews all of them.)
 
-// Each renews one part of the run's state (run_state.h) alone, as
-// runtime_setup renews all of them.
-void run_control_reset();
-void keys_reset();
-void page_reset();   // back to the start screen
-void text_values_reset();   // every text is freed
-void presentation_reset();
 // Grows by one with every frame turn, whether it built a frame or not.
 uint64_t frame_turn_count();
 // The last title the routine set ("" when none).
@@ -134,6 +130,38 @@ public:
 
     std::atomic<int> exit_code{-1};
 };
+
+// A clock that moves only when the program thread waits, and the record of
+// its waits (their lengths in ms): each lasts until its deadline (0 ms
+// without one), except the one a test cuts short (a wake that came early),
+// and every wait while `close_during_wait` is set: it sets the exit request,
+// as the housekeeping thread answers the close box, and returns at once.
+// Boxes answer Yes or OK; a parked program thread unwinds.
+class RecordingClock final : public Platform {
+public:
+    explicit RecordingClock(int64_t start_ms = 0) : now_(start_ms) {}
+    int64_t clock_ms() override { return now_; }
+    void wait(const std::atomic<uint32_t>& word, uint32_t seen, int64_t deadline_ms) override;
+    void wake(std::atomic<uint32_t>&) override {}
+    void yield() override {}
+    BoxAnswer message_box(const MessageBoxRequest& request) override;
+    [[noreturn]] void park_forever() override { throw ProgramThreadParked{}; }
+    void end_process(int) override {}
+
+    std::vector<int64_t> waits;
+    // The wait with this index (counted from 0) returns after cut_after_ms.
+    int cut_wait = -1;
+    int64_t cut_after_ms = 0;
+    bool close_during_wait = false;
+
+private:
+    int64_t now_;
+};
+
+// Sleeps the calling thread `ms` milliseconds on the platform's clock (a
+// wait on a word that nobody wakes): on the real clock, or on the virtual
+// clock of a headless run, which moves on at once.
+void platform_sleep_ms(int64_t ms);
 
 // ---- Scripted keys ----
 

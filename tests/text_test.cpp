@@ -18,33 +18,6 @@
 
 namespace {
 
-// Records the program thread's waits instead of waiting: each lasts until
-// its deadline, unless `close_during_wait` sets the exit request in it (the
-// close box, as the housekeeping thread answers it).
-class RecordingPlatform : public Platform {
-public:
-    std::vector<int64_t> waits;   // their lengths in ms
-    bool close_during_wait = false;
-    int64_t now = 0;
-    int64_t clock_ms() override { return now; }
-    void sleep_ms(int64_t ms) override { now += ms; }
-    void wait(const std::atomic<uint32_t>&, uint32_t, int64_t deadline_ms) override
-    {
-        if (close_during_wait) {
-            exit_requested_flag.store(1);
-            waits.push_back(0);
-            return;
-        }
-        waits.push_back(deadline_ms - now);
-        now = deadline_ms;
-    }
-    void wake(std::atomic<uint32_t>&) override {}
-    void yield() override {}
-    BoxAnswer message_box(const MessageBoxRequest&) override { return BoxAnswer::ok; }
-    [[noreturn]] void park_forever() override { throw ProgramThreadParked{}; }
-    void end_process(int) override {}
-};
-
 constexpr int marker = 12;   // "something was drawn here"
 
 class TextOutput : public ::testing::Test {
@@ -52,15 +25,15 @@ protected:
     void SetUp() override
     {
         set_platform(&platform_);
-        run_control_reset();
-        text_values_reset();
-        page_reset();
+        renew_run_control();
+        renew_text_values();
+        renew_page();
         set_screen_mode(9, 0, 0, 0, 0, 1);
     }
     void TearDown() override
     {
-        text_values_reset();
-        run_control_reset();
+        renew_text_values();
+        renew_run_control();
         set_platform(nullptr);
     }
 
@@ -113,7 +86,7 @@ protected:
         EXPECT_EQ(page().deferred_wrap, deferred_wrap);
     }
 
-    RecordingPlatform platform_;
+    RecordingClock platform_;
 };
 
 TEST_F(TextOutput, PrintableGlyphsAreDistinctAndVisibleInTheCell)
@@ -308,7 +281,7 @@ TEST_F(TextOutput, SetTextCursorAcceptsRows1To25AndColumns1To80)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
-        run_control_reset();
+        renew_run_control();
         set_text_cursor(10, 71, 0, 0, 0, 3);
         print("0123456789");   // cursor (10, 80) with the deferred wrap
         set_text_cursor(c.row, c.column, 0, 0, 0, 3);
@@ -372,7 +345,7 @@ TEST_F(TextOutput, CloseDuringABellParksTheProgramThreadAtOnce)
     platform_.close_during_wait = true;
     EXPECT_THROW(print("\a\a\a\a"), ProgramThreadParked);
     EXPECT_EQ(platform_.waits, std::vector<int64_t>{0});
-    EXPECT_EQ(platform_.now, 0);
+    EXPECT_EQ(platform_.clock_ms(), 0);
     EXPECT_EQ(stop_mask.load() & 1, 1u);
 }
 

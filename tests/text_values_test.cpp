@@ -16,14 +16,14 @@ class TextValues : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        run_control_reset();
-        text_values_reset();
+        renew_run_control();
+        renew_text_values();
         mark = temp_string_mark();
     }
     void TearDown() override
     {
-        text_values_reset();
-        run_control_reset();
+        renew_text_values();
+        renew_run_control();
     }
     static Text* temp(const std::string& s)
     {
@@ -137,11 +137,11 @@ TEST_F(TextValues, MakingAndComparing)
     EXPECT_EQ(one_char_string(255)->bytes, "\xff");
     EXPECT_EQ(pending_error.load(), 0u);
     for (int32_t bad : {-1, 256}) {
-        run_control_reset();
+        renew_run_control();
         EXPECT_EQ(one_char_string(bad)->bytes, "");
         EXPECT_EQ(pending_error.load(), 5u) << bad;
     }
-    run_control_reset();
+    renew_run_control();
 
     EXPECT_EQ(new_string(3, 1)->bytes, "   ");
     EXPECT_EQ(new_string(-2, 1)->bytes, "");
@@ -211,7 +211,7 @@ TEST_F(TextValues, ResetFreesLastingTextsToo)
     lasting("last_key of the previous run");
     temp("a temporary");
     EXPECT_EQ(text_count(), 2u);
-    text_values_reset();
+    renew_text_values();
     EXPECT_EQ(temp_string_count(), 0u);
     EXPECT_EQ(text_count(), 0u);
 }

@@ -1,17 +1,17 @@
 // The contract between the core and a window back-end: every call the core
 // makes into a back-end and every call a back-end makes into the core, with
 // the thread each runs on. A new back-end starts from this header alone.
-// The build holds it: x11/ (freeglut, OpenGL, Xlib) is compiled with this
-// folder and platform/ as its only include roots of the core
-// (screen/x11/CMakeLists.txt), so no other core header can be found from
-// there by its name, and the layers' check (scripts/check_layers.py)
-// refuses any other spelling and a symbol the contract does not declare;
-// the headless runtime (headless/) fills the same contract without a
-// window.
+// The build holds it: x11/ (freeglut, OpenGL, Xlib) and the headless
+// runtime (headless/, the same contract without a window) are compiled with
+// this folder and platform/ as their only include roots of the core
+// (screen/x11/CMakeLists.txt, screen/headless/CMakeLists.txt), so no other
+// core header can be found from there by its name, and the layers' check
+// (scripts/check_layers.py) refuses any other spelling and a symbol the
+// contract does not declare.
 //
 // The core calls the back-end (WindowBackend, handed to runtime_main by the
 // process entry, or to start_run by a back-end that runs the process its
-// own way, as the headless runtime does):
+// own way, as the headless runtime does: housekeeping_turns.h):
 //   run_window    main thread   makes the window and runs its event loop
 //                               for the rest of the process
 //   wake          any thread    something new to show: a frame completed or

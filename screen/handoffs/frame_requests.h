@@ -12,12 +12,12 @@
 #include <cstdint>
 
 // Set by the first frame turn.
-extern std::atomic<bool>& frame_building_started;
+extern std::atomic<bool> frame_building_started;
 // The ticket of the hold asked for (0: none), and the last one acknowledged.
-extern std::atomic<uint32_t>& page_hold_requested;
-extern std::atomic<uint32_t>& page_hold_acknowledged;
+extern std::atomic<uint32_t> page_hold_requested;
+extern std::atomic<uint32_t> page_hold_acknowledged;
 // The next frame turn builds a frame even if nothing changed.
-extern std::atomic<bool>& frame_rebuild_forced;
+extern std::atomic<bool> frame_rebuild_forced;
 // Any thread: forces the rebuild and wakes the frame builder.
 void force_frame_rebuild();
 
@@ -47,7 +47,7 @@ void force_frame_rebuild();
 // rests), so a signal followed it, after the builder had read its wake
 // word: the rest ends at once, and the builder takes another turn; the same
 // holds for any rest that follows it.
-extern std::atomic<bool>& frame_builder_resting;
+extern std::atomic<bool> frame_builder_resting;
 // Wakes the builder (any thread, after the change it is to see).
 void wake_frame_builder();
 // The same, only if it rests: one load while it does not.
@@ -69,17 +69,7 @@ void release_frame_building();
 // thread woken.
 bool frame_builder_check_hold();
 
-// The frame requests' part of the run's state (run_state.h): no hold, no
-// rebuild asked for, frame building not started, the builder awake.
-struct FrameRequestState {
-    std::atomic<bool> building_started{false};
-    std::atomic<uint32_t> hold_requested{0};
-    std::atomic<uint32_t> hold_acknowledged{0};
-    std::atomic<bool> rebuild_forced{false};
-    std::atomic<bool> builder_resting{false};
-    // Numbers the holds, so that a late acknowledgement of an earlier hold
-    // is never taken for the acknowledgement of the current one (program
-    // thread only).
-    uint32_t last_hold_ticket = 0;
-};
-FrameRequestState& frame_request_state();   // in the run's state (run_state.cpp)
+// The frame requests' words above: words of the run's state (run_part.h),
+// no hold, no rebuild asked for, frame building not started, the builder
+// awake.
+void renew_frame_requests();

@@ -6,8 +6,29 @@
 #include <cstdlib>
 
 #include "backend.h"
+#include "housekeeping_turns.h"
 #include "platform.h"
+#include "run_part.h"
 #include "wake.h"
+
+constinit std::atomic<uint32_t> pending_error{0};
+constinit std::atomic<uint32_t> event_pending_flag{0};
+constinit std::atomic<uint8_t> pause_flag{0};
+constinit std::atomic<uint8_t> end_requested_flag{0};
+constinit std::atomic<uint32_t> close_request_flag{0};
+constinit std::atomic<uint8_t> exit_requested_flag{0};
+constinit std::atomic<uint32_t> stop_mask{0};
+
+void renew_run_control()
+{
+    renew(pending_error);
+    renew(event_pending_flag);
+    renew(pause_flag);
+    renew(end_requested_flag);
+    renew(close_request_flag);
+    renew(exit_requested_flag);
+    renew(stop_mask);
+}
 
 namespace {
 
@@ -32,6 +53,9 @@ void request_end()
 }
 
 bool picture_paused() { return (pause_flag.load() & 1) != 0; }
+
+bool end_was_requested() { return end_requested_flag.load() != 0; }
+bool close_was_requested() { return close_request_flag.load() != 0; }
 
 void request_close()
 {

@@ -17,13 +17,13 @@
 #include "routine/run_control.h"
 
 // Bit 0: the user has paused the picture (main thread sets and clears it).
-extern std::atomic<uint8_t>& pause_flag;
+extern std::atomic<uint8_t> pause_flag;
 // The program asks to end (closing key, No in the error box, Ctrl+Break).
-extern std::atomic<uint8_t>& end_requested_flag;
+extern std::atomic<uint8_t> end_requested_flag;
 // Bit 0: the user has closed the window.
-extern std::atomic<uint32_t>& close_request_flag;
+extern std::atomic<uint32_t> close_request_flag;
 // Bit 0: the program thread has parked.
-extern std::atomic<uint32_t>& stop_mask;
+extern std::atomic<uint32_t> stop_mask;
 
 // Run-time error codes that the routine can meet.
 enum : int32_t {
@@ -56,15 +56,6 @@ void format_error_box(int32_t code, int32_t line, char* title, int title_size,
 // the process with exit code 0 (a test platform unwinds instead).
 [[noreturn]] void fatal_out_of_memory(int place);
 
-// The run-control words, all 0 at the start of a run: the module's part of
-// the run's state (run_state.h); the names above refer to its members.
-struct RunControlState {
-    std::atomic<uint32_t> pending_error{0};
-    std::atomic<uint32_t> event_pending_flag{0};
-    std::atomic<uint8_t> pause_flag{0};
-    std::atomic<uint8_t> end_requested_flag{0};
-    std::atomic<uint32_t> close_request_flag{0};
-    std::atomic<uint8_t> exit_requested_flag{0};
-    std::atomic<uint32_t> stop_mask{0};
-};
-
+// The run-control words above and the routine's (routine/run_control.h):
+// words of the run's state (run_part.h), all 0 at the start of a run.
+void renew_run_control();

@@ -3,7 +3,21 @@
 #include "wake.h"
 
 #include "platform.h"
+#include "run_part.h"
 
+constinit WakeWord program_wake;
+constinit WakeWord housekeeping_wake;
+
+namespace {
+constinit std::atomic<void (*)()> window_waker{nullptr};
+}  // namespace
+
+void renew_wake()
+{
+    renew(program_wake);
+    renew(housekeeping_wake);
+    renew(window_waker);
+}
 
 void WakeWord::wait(uint32_t seen, int64_t deadline_ms) const
 {
@@ -16,10 +30,10 @@ void WakeWord::signal()
     platform().wake(word_);
 }
 
-void set_window_waker(void (*waker)()) { wake_state().window_waker.store(waker); }
+void set_window_waker(void (*waker)()) { window_waker.store(waker); }
 
 void wake_window()
 {
-    void (*waker)() = wake_state().window_waker.load();
+    void (*waker)() = window_waker.load();
     if (waker != nullptr) waker();
 }

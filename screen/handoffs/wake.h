@@ -57,17 +57,13 @@ private:
     std::atomic<uint32_t> word_{0};
 };
 
-extern WakeWord& program_wake;
-extern WakeWord& housekeeping_wake;
+// The wake words of the program and housekeeping threads (run_part.h: each
+// a word of the run's state, renewed by renew_wake).
+extern WakeWord program_wake;
+extern WakeWord housekeeping_wake;
 
-// The wake words and the window's waker: the module's part of the run's
-// state (run_state.h).
-struct WakeState {
-    WakeWord program;
-    WakeWord housekeeping;
-    std::atomic<void (*)()> window_waker{nullptr};
-};
-WakeState& wake_state();   // in the run's state (run_state.cpp)
+// Renews the wake words and drops the window's waker.
+void renew_wake();
 
 // Shorthands for the wakers.
 inline void wake_program() { program_wake.signal(); }

@@ -11,9 +11,6 @@
 #include <thread>
 
 #include "backend.h"
-#include "keys.h"
-#include "run_control.h"
-#include "wake.h"
 
 namespace {
 
@@ -31,7 +28,6 @@ public:
     }
 
     int64_t clock_ms() override { return now_us_.load() / 1000; }
-    void sleep_ms(int64_t ms) override { wait_until(nullptr, 0, now_us_.load() + std::max<int64_t>(ms, 0) * 1000); }
     void yield() override { wait_until(nullptr, 0, now_us_.load() + options_.yield_cost_us); }
 
     void wait(const std::atomic<uint32_t>& word, uint32_t seen, int64_t deadline_ms) override
@@ -75,7 +71,7 @@ public:
 private:
     // Moves the clock on, handling every scripted key, close and
     // housekeeping turn that falls due on the way, in time order, until the
-    // word differs from `seen` (nullptr: a plain sleep) or the deadline.
+    // word differs from `seen` (nullptr: a yield) or the deadline.
     void wait_until(const std::atomic<uint32_t>* word, uint32_t seen, int64_t deadline_us)
     {
         ++result_.program_waits;
@@ -116,9 +112,7 @@ private:
                 request_close();
                 ran = true;
             }
-            const uint32_t word = housekeeping_wake.read();
-            if (word != housekeeping_seen_ || (housekeeping_due_us_ != never && housekeeping_due_us_ <= now)) {
-                housekeeping_seen_ = word;
+            if (housekeeping_.woken() || (housekeeping_due_us_ != never && housekeeping_due_us_ <= now)) {
                 ++result_.housekeeping_turns;
                 const int64_t next_ms = housekeeping_.turn(now / 1000);
                 housekeeping_due_us_ = next_ms < 0 ? never : next_ms * 1000;
@@ -138,7 +132,6 @@ private:
     bool close_done_ = false;
     Housekeeping housekeeping_;
     // The first turn comes at once (due at 0), as on the real thread.
-    uint32_t housekeeping_seen_ = 0;
     int64_t housekeeping_due_us_ = 0;
 };
 
@@ -160,8 +153,8 @@ HeadlessResult run_headless(ProgramEntry program, const HeadlessOptions& options
     set_platform(nullptr);
     running.store(nullptr);
     result.end_time_ms = virtual_platform.clock_ms();
-    result.end_requested = end_requested_flag.load() != 0;
-    result.close_requested = close_request_flag.load() != 0;
+    result.end_requested = end_was_requested();
+    result.close_requested = close_was_requested();
     return result;
 }
 

@@ -1,6 +1,6 @@
 // The conversions of the routine's statements: rounding to 64-bit and
 // 16-bit integers, the subscript test, and the blocks of the routine's
-// storage. Program thread; the storage is given back by the reset at the
+// storage. Program thread; the storage is given back by the renewal at the
 // start of a run, before the threads start.
 #include "conversions.h"
 
@@ -10,6 +10,7 @@
 
 #include "platform.h"
 #include "run_control.h"
+#include "run_part.h"
 
 int64_t round_to_int64(long double x)
 {
@@ -38,6 +39,14 @@ VariableStorageState::~VariableStorageState()
 {
     for (void* block : blocks) std::free(block);
 }
+
+namespace {
+constinit Lasting<VariableStorageState> variable_storage;
+}  // namespace
+
+VariableStorageState& variable_storage_state() { return variable_storage.part; }
+
+void renew_variable_storage() { renew(variable_storage.part); }
 
 void* alloc_variable_storage(size_t bytes, int place)
 {

@@ -6,8 +6,8 @@
 
 #include "routine/conversions.h"
 
-// The variable storage's part of the run's state (run_state.h): the blocks
-// given out in this run, freed when the state is renewed.
+// The variable storage's part of the run's state (run_part.h): the blocks
+// given out in this run, freed when the part is renewed.
 struct VariableStorageState {
     VariableStorageState() = default;
     VariableStorageState(const VariableStorageState&) = delete;
@@ -15,4 +15,5 @@ struct VariableStorageState {
     ~VariableStorageState();
     std::vector<void*> blocks;
 };
-VariableStorageState& variable_storage_state();   // in the run's state (run_state.cpp)
+VariableStorageState& variable_storage_state();
+void renew_variable_storage();

@@ -1,11 +1,12 @@
 // The keyboard: the key queue, what each key press becomes, and the key read
 // that never waits.
 //
-// post_key_down runs on the main thread (the window's callbacks), the
-// readers on the program thread. The queue has one writer and one reader:
-// the writer stores a slot's two bytes before it publishes the new tail
-// (release), the reader takes them before it publishes the new head, so
-// neither side ever touches a slot the other one owns.
+// keyboard_key_down runs on the main thread (post_key_down, from the
+// window's callbacks), the readers on the program thread. The queue has one
+// writer and one reader: the writer stores a slot's two bytes before it
+// publishes the new tail (release), the reader takes them before it
+// publishes the new head, so neither side ever touches a slot the other one
+// owns.
 //
 // Codes are those of the PC keyboard (scan-code set 1): an ordinary key is
 // its character and its scan code; a key without a character (cursor,
@@ -15,15 +16,29 @@
 #include <cstddef>
 
 #include "platform.h"
-#include "presentation_mode.h"
 #include "run_control.h"
+#include "run_part.h"
 #include "wake.h"
+
+constinit KeyQueue key_queue;
+
+namespace {
+constinit KeysState keys;
+}  // namespace
+
+KeysState& keys_state() { return keys; }
+
+void renew_keys()
+{
+    renew(key_queue);
+    renew(keys);
+}
 
 namespace {
 
 // The program thread's wake word as read_key_nowait read it just before it
 // looked at the queue (program thread only).
-uint32_t& wake_seen_by_last_read() { return keys_state().wake_seen_by_last_read; }
+uint32_t& wake_seen_by_last_read() { return keys.wake_seen_by_last_read; }
 
 constexpr uint8_t queue_mask = 15;   // 16 slots
 constexpr int no_code = -1;          // the combination gives nothing
@@ -208,7 +223,7 @@ bool key_queue_pop(KeySlot& slot)
     return true;
 }
 
-void post_key_down(const KeyEvent& event)
+bool keyboard_key_down(const KeyEvent& event)
 {
     const bool has_character = event.character >= 0;
     const Key key = has_character ? Key::none : event.key;
@@ -216,33 +231,31 @@ void post_key_down(const KeyEvent& event)
     // Ctrl+Break (Ctrl+Pause is Break) and Ctrl+Scroll Lock end the program.
     if (key == Key::break_key || (event.ctrl && (key == Key::pause || key == Key::scroll_lock))) {
         request_end();
-        return;
+        return true;
     }
     // Pause and Ctrl+Num Lock freeze the picture and hold the routine.
     if (key == Key::pause || (event.ctrl && key == Key::num_lock)) {
         pause_flag.fetch_or(1);
         event_pending_flag.store(1);
         wake_program();
-        return;
+        return true;
     }
     // While paused, any key only ends the pause.
     if ((pause_flag.load() & 1) != 0) {
         pause_flag.fetch_and(static_cast<uint8_t>(~1u));
         wake_program();
-        return;
+        return true;
     }
-    if (event.alt && is_enter(event)) {
-        presentation_alt_enter();
-        return;
-    }
-    if (!has_character && (key == Key::none || is_modifier_or_lock(key))) return;
+    if (event.alt && is_enter(event)) return false;   // the presentation's
+    if (!has_character && (key == Key::none || is_modifier_or_lock(key))) return true;
 
     const Pair pair = has_character
                           ? pair_of_character(event.character, event.ctrl, event.alt)
                           : pair_of_key(key, event.shift, event.ctrl, event.alt);
-    if (pair.character == no_code) return;
+    if (pair.character == no_code) return true;
     // The slot's tail is published (release) before the wake.
     if (key_queue_push(static_cast<uint8_t>(pair.character), static_cast<uint8_t>(pair.scan))) wake_program();
+    return true;
 }
 
 Text* read_key_nowait()

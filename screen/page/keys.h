@@ -1,9 +1,10 @@
 // The keyboard: key_queue and the handling of every key press.
 //
 // The window layer turns each key press into a KeyEvent and calls
-// post_key_down on the main thread; the program thread reads the queue with
-// read_key_nowait. One writer, one reader, no lock: head and tail are atomic
-// bytes, each written by one side only.
+// post_key_down on the main thread, which hands it to keyboard_key_down; the
+// program thread reads the queue with read_key_nowait. One writer, one
+// reader, no lock: head and tail are atomic bytes, each written by one side
+// only.
 #pragma once
 
 #include <atomic>
@@ -25,7 +26,8 @@ struct KeyQueue {
     std::atomic<uint8_t> head{0};   // next slot to read (reader only)
     std::atomic<uint8_t> tail{0};   // next slot to write (writer only)
 };
-extern KeyQueue& key_queue;
+// A word of the run's state (run_part.h): empty at the start of a run.
+extern KeyQueue key_queue;
 
 // Appends a pair; false (dropped) when 15 keys are pending.
 bool key_queue_push(uint8_t character, uint8_t scan_code);
@@ -33,11 +35,19 @@ bool key_queue_push(uint8_t character, uint8_t scan_code);
 bool key_queue_pop(KeySlot& slot);
 
 
-// The keyboard's part of the run's state (run_state.h): the queue, empty,
-// and the program thread's wake word as its last key read saw it.
+// Main thread: one key press, as post_key_down passes it on (key_event.h):
+// Ctrl+Break ends the program, Pause freezes the picture, while paused any
+// key only ends the pause, every other key goes to the queue. Alt+Enter
+// outside a pause is the presentation's (post_key_down steps the mode): the
+// keyboard leaves it alone and returns false; true for every other key.
+bool keyboard_key_down(const KeyEvent& event);
+
+// The keyboard's part of the run's state (run_part.h): the program thread's
+// wake word as its last key read saw it.
 struct KeysState {
-    KeyQueue queue;
     uint32_t wake_seen_by_last_read = 0;
 };
+KeysState& keys_state();
 
-KeysState& keys_state();   // in the run's state (run_state.cpp)
+// Empties the queue and renews the keyboard's part.
+void renew_keys();

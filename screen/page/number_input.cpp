@@ -25,10 +25,17 @@
 #include "page.h"
 #include "platform.h"
 #include "run_control.h"
+#include "run_part.h"
 #include "text.h"
 #include "text_values.h"
 #include "wake.h"
 
+constinit InputTarget input_targets[2]{};
+
+void renew_number_input()
+{
+    for (InputTarget& target : input_targets) renew(target);
+}
 
 namespace {
 

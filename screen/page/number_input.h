@@ -12,8 +12,6 @@
 bool number_entry_acceptable(std::string_view entry);
 float number_entry_value(std::string_view entry);
 
-// The number input's part of the run's state (run_state.h): the target
-// list that input_targets names, empty.
-struct NumberInputState {
-    InputTarget targets[2]{};
-};
+// Empties the target list (input_targets, routine/keyboard.h): a word of
+// the run's state (run_part.h).
+void renew_number_input();

@@ -17,6 +17,7 @@
 
 #include "frame_requests.h"
 #include "run_control.h"
+#include "run_part.h"
 
 namespace {
 
@@ -124,7 +125,21 @@ void fill_rect(Page& page, int left, int top, int right, int bottom, int index)
 
 }  // namespace
 
-PageState::PageState() : owned(make_start_screen()), shown(owned.get()) {}
+constinit std::atomic<Page*> shown_page{nullptr};
+
+namespace {
+constinit Lasting<PageState> page;
+}  // namespace
+
+PageState& page_state() { return page.part; }
+
+void renew_page()
+{
+    renew(shown_page);
+    renew(page.part);
+    page.part.owned = make_start_screen();
+    shown_page.store(page.part.owned.get());
+}
 
 Page& current_page() { return *shown_page.load(); }
 

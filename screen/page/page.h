@@ -172,18 +172,20 @@ private:
 // The page that is drawn into and shown. Before set_screen_mode it is the
 // start screen (640 x 400, never drawn on by the routine).
 Page& current_page();
-// The pointer as the frame builder reads it.
-extern std::atomic<Page*>& shown_page;
+// The pointer as the frame builder reads it: a word of the run's state
+// (run_part.h), the start screen once the page is renewed.
+extern std::atomic<Page*> shown_page;
 
-// The page's part of the run's state (run_state.h): the start screen, shown.
+// The page's part of the run's state (run_part.h): no page; renew_page
+// makes the start screen and shows it.
 struct PageState {
-    PageState();
     // Owns the page that shown_page points at (program thread only).
     std::unique_ptr<Page> owned;
-    std::atomic<Page*> shown{nullptr};
     // A page replaced without a hold: the frame builder may have started
     // just then and be reading it, so it lives until the next run.
     std::unique_ptr<Page> replaced_unheld;
 };
+PageState& page_state();
 
-PageState& page_state();   // in the run's state (run_state.cpp)
+// Frees the pages and shows a new start screen.
+void renew_page();

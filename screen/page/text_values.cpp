@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "run_control.h"
+#include "run_part.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TEXT_VALUES_POISON 1
@@ -86,12 +87,30 @@ struct TextRegistry {
     }
 };
 
-TextValuesState::TextValuesState() : registry(std::make_unique<TextRegistry>()) {}
 TextValuesState::~TextValuesState() = default;
 
 namespace {
+constinit Lasting<TextValuesState> text_values;
+}  // namespace
 
-TextRegistry& registry() { return *text_values_state().registry; }
+TextValuesState& text_values_state() { return text_values.part; }
+
+void renew_text_values()
+{
+    renew(text_values.part);
+    text_values.part.registry = std::make_unique<TextRegistry>();
+}
+
+namespace {
+
+TextRegistry& registry()
+{
+    // Made by the renewal at the start of a run; texts made before any run
+    // (a test's) get one here.
+    std::unique_ptr<TextRegistry>& made = text_values.part.registry;
+    if (!made) made = std::make_unique<TextRegistry>();
+    return *made;
+}
 
 Text* make_text(std::string bytes, bool temporary)
 {

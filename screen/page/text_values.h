@@ -13,15 +13,17 @@ size_t temp_string_count();
 // Number of texts alive, temporary or not (tests).
 size_t text_count();
 
-// The text values' part of the run's state (run_state.h): the registry of
-// the texts made in this run, all freed when the state is renewed.
+// The text values' part of the run's state (run_part.h): the registry of
+// the texts made in this run (made by renew_text_values), all freed when
+// the part is renewed.
 struct TextRegistry;
 struct TextValuesState {
-    TextValuesState();
+    constexpr TextValuesState() = default;
     ~TextValuesState();
     TextValuesState(const TextValuesState&) = delete;
     TextValuesState& operator=(const TextValuesState&) = delete;
     std::unique_ptr<TextRegistry> registry;
 };
 
-TextValuesState& text_values_state();   // in the run's state (run_state.cpp)
+TextValuesState& text_values_state();
+void renew_text_values();

@@ -1,11 +1,11 @@
-// The platform layer: clock, sleeps, message boxes and the end of the
+// The platform layer: clock, waits, message boxes and the end of the
 // process, behind one small interface.
 //
 // Three platforms implement it, and the process entry or the test chooses
 // one with set_platform:
 //  - the system platform (system_platform.h), in use until another is
-//    installed: the monotonic clock, thread sleeps, waits on a futex, boxes
-//    on stderr, _exit;
+//    installed: the monotonic clock, waits on a futex, boxes on stderr,
+//    _exit;
 //  - the desktop platform (x11/desktop_platform.h): the same with the X11
 //    message box; the program installs it;
 //  - the virtual platform of the headless runtime (headless/headless.h): a
@@ -35,8 +35,6 @@ public:
     virtual ~Platform() = default;
     // Milliseconds since the process (or the run) started; monotonic.
     virtual int64_t clock_ms() = 0;
-    // Sleeps the calling thread; ms >= 0.
-    virtual void sleep_ms(int64_t ms) = 0;
     // Gives the processor away (a sleep of zero length).
     virtual void yield() = 0;
     // Blocks the calling thread while `word` holds `seen`, until wake(word)
@@ -62,6 +60,6 @@ public:
 Platform& platform();
 void set_platform(Platform* p);   // nullptr restores the system platform
 
-// Shortcuts used throughout the runtime.
-inline void runtime_sleep_ms(int64_t ms) { platform().sleep_ms(ms); }
+// The yield of the polls that take a key without waiting (read_key_nowait,
+// the closing prompt).
 inline void runtime_yield() { platform().yield(); }

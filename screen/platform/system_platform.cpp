@@ -7,7 +7,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <thread>
@@ -49,8 +48,8 @@ uint32_t* futex_address(const std::atomic<uint32_t>& word)
     return const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(&word));
 }
 
-SystemPlatform system_platform;
-std::atomic<Platform*> installed{nullptr};
+constinit SystemPlatform system_platform;
+constinit std::atomic<Platform*> installed{nullptr};
 
 }  // namespace
 
@@ -63,15 +62,6 @@ Platform& platform()
 void set_platform(Platform* p) { installed.store(p); }
 
 int64_t SystemPlatform::clock_ms() { return ms_since_start(monotonic_now()); }
-
-void SystemPlatform::sleep_ms(int64_t ms)
-{
-    if (ms <= 0) {
-        std::this_thread::yield();
-        return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 void SystemPlatform::yield() { std::this_thread::yield(); }
 

@@ -1,5 +1,5 @@
-// The platform without a window system: the monotonic clock, thread sleeps,
-// waits on a futex, boxes written to stderr (answered Yes or OK) and _exit.
+// The platform without a window system: the monotonic clock, waits on a
+// futex, boxes written to stderr (answered Yes or OK) and _exit.
 // It is the platform in use until the process entry installs another (the
 // desktop platform of x11/, or a test's), and the base of the desktop one.
 #pragma once
@@ -9,7 +9,6 @@
 class SystemPlatform : public Platform {
 public:
     int64_t clock_ms() override;
-    void sleep_ms(int64_t ms) override;
     void yield() override;
     void wait(const std::atomic<uint32_t>& word, uint32_t seen, int64_t deadline_ms) override;
     void wake(std::atomic<uint32_t>& word) override;

@@ -8,12 +8,19 @@
 
 #include "frame_requests.h"
 #include "page.h"
+#include "run_part.h"
 #include "wake.h"
+
+namespace {
+constinit Lasting<PresentationState> presentation;
+}  // namespace
+
+PresentationState& presentation_state() { return presentation.part; }
+
+void renew_presentation() { renew(presentation.part); }
 
 // ---------------------------------------------------------------------------
 // The three frame buffers.
-
-FrameWriter::FrameWriter(int capacity_pixels) : capacity_(capacity_pixels) {}
 
 Frame& FrameWriter::writable(Frame& frame)
 {

@@ -54,7 +54,7 @@ bool frame_builder_may_rest();
 // is the base (frames.h).
 class FrameWriter : public FrameBuffers {
 public:
-    explicit FrameWriter(int capacity_pixels);
+    explicit constexpr FrameWriter(int capacity_pixels) : capacity_(capacity_pixels) {}
 
     int capacity() const { return capacity_; }
 
@@ -84,7 +84,7 @@ struct PageCopy {
     uint64_t change_count = 0;
 };
 
-// The presentation's part of the run's state (run_state.h): the frame
+// The presentation's part of the run's state (run_part.h): the frame
 // buffers (their pixels allocated when first written), the count of frame
 // turns, the builder's copy of the page.
 struct PresentationState {
@@ -93,13 +93,14 @@ struct PresentationState {
     std::atomic<uint64_t> frame_turns{0};
     PageCopy last_copy;
 };
-PresentationState& presentation_state();   // in the run's state (run_state.cpp)
+PresentationState& presentation_state();
+void renew_presentation();
 
-// The presentation mode's part of the run's state (run_state.h): the window,
+// The presentation mode's part of the run's state (run_part.h): the window,
 // no smoothing, no change pending (presentation_mode.h).
 struct PresentationModeState {
     std::atomic<int32_t> current{0};    // mode_window
     std::atomic<int32_t> pending{-1};   // mode_none
     std::atomic<bool> smoothing{false};
 };
-PresentationModeState& presentation_mode_state();   // in the run's state (run_state.cpp)
+void renew_presentation_mode();

@@ -7,13 +7,17 @@
 #include "frame_requests.h"
 #include "presentation.h"
 #include "presentation_rules.h"
+#include "run_part.h"
 
 namespace {
-std::atomic<int32_t>& current_mode() { return presentation_mode_state().current; }
-std::atomic<int32_t>& pending_mode() { return presentation_mode_state().pending; }
-std::atomic<bool>& smoothing() { return presentation_mode_state().smoothing; }
-static_assert(mode_window == 0 && mode_none == -1, "the start state in presentation_mode.h");
+constinit PresentationModeState presentation_mode_state;
+std::atomic<int32_t>& current_mode() { return presentation_mode_state.current; }
+std::atomic<int32_t>& pending_mode() { return presentation_mode_state.pending; }
+std::atomic<bool>& smoothing() { return presentation_mode_state.smoothing; }
+static_assert(mode_window == 0 && mode_none == -1, "the start state in presentation.h");
 }  // namespace
+
+void renew_presentation_mode() { renew(presentation_mode_state); }
 
 void presentation_alt_enter()
 {

@@ -8,10 +8,16 @@
 #include <mutex>
 
 #include "run_control.h"
+#include "run_part.h"
 #include "wake.h"
 #include "window_settings.h"
 
+constinit std::atomic<uint32_t> window_title_generation{0};
+
 namespace {
+constinit Lasting<WindowSettingsState> window_settings;
+WindowSettingsState& window_settings_state() { return window_settings.part; }
+
 // The title the routine set last.
 std::string current_title()
 {
@@ -20,6 +26,12 @@ std::string current_title()
     return window.title;
 }
 }  // namespace
+
+void renew_window_settings()
+{
+    renew(window_title_generation);
+    renew(window_settings.part);
+}
 
 void set_window_title(const Text* title)
 {

@@ -16,14 +16,15 @@
 
 // Grows by one with every set_window_title: the window compares it with the
 // generation it last applied.
-extern std::atomic<uint32_t>& window_title_generation;
+// A word of the run's state (run_part.h).
+extern std::atomic<uint32_t> window_title_generation;
 
-// The window settings' part of the run's state (run_state.h): no title, not
+// The window settings' part of the run's state (run_part.h): no title, not
 // stretched.
 struct WindowSettingsState {
     std::mutex title_mutex;          // the title passes between threads
     std::string title;
-    std::atomic<uint32_t> title_generation{0};
     std::atomic<int32_t> scaling_mode{0};
 };
-WindowSettingsState& window_settings_state();   // in the run's state (run_state.cpp)
+// Renews the title's generation and the settings.
+void renew_window_settings();

@@ -21,10 +21,7 @@
 #include "platform.h"
 #include "presentation.h"
 #include "run_control.h"
-#include "run_state.h"
 #include "wake.h"
-
-void runtime_setup() { renew(run_state); }
 
 namespace {
 
@@ -55,8 +52,14 @@ void begin_shutdown()
     wake_program();
 }
 
+static_assert(no_deadline == -1, "Housekeeping::turn's no deadline (housekeeping_turns.h)");
+
+bool Housekeeping::woken() const { return housekeeping_wake.read() != wake_seen_; }
+
 int64_t Housekeeping::turn(int64_t now_ms)
 {
+    // The word before the turn looks at the flags and the page.
+    wake_seen_ = housekeeping_wake.read();
     if (ended_) return no_deadline;
     if (!stopping_ && (close_request_flag.load() != 0 || end_requested_flag.load() != 0)) {
         stopping_ = true;
@@ -66,7 +69,6 @@ int64_t Housekeeping::turn(int64_t now_ms)
         // halt_program_thread wakes this thread once it has set its bit.
         if ((stop_mask.load() & 1) == 0) return no_deadline;
         ended_ = true;
-        run_state.process.exit_code.store(0);
         platform().end_process(0);
         return no_deadline;
     }
@@ -85,7 +87,7 @@ int64_t Housekeeping::turn(int64_t now_ms)
     return next_frame_ms_;
 }
 
-void system_thread_loop()
+void housekeeping_thread_loop()
 {
     Housekeeping housekeeping;
     for (;;) {
@@ -100,7 +102,7 @@ void system_thread_loop()
 int runtime_main(int argc, char** argv, ProgramEntry program, const WindowBackend& backend)
 {
     std::thread program_thread = start_run(program, backend);
-    std::thread housekeeping_thread(system_thread_loop);
+    std::thread housekeeping_thread(housekeeping_thread_loop);
     if (backend.run_window != nullptr) {
         const int code = backend.run_window(argc, argv);   // returns only on failure
         platform().end_process(code);
@@ -108,8 +110,10 @@ int runtime_main(int argc, char** argv, ProgramEntry program, const WindowBacken
         housekeeping_thread.detach();
         return code;
     }
-    // No window: the main thread waits for the shutdown.
+    // No window: the main thread waits for the shutdown. The housekeeping
+    // thread ends only once it has ended the process with exit code 0 (a
+    // test platform returns from end_process).
     housekeeping_thread.join();
     program_thread.join();
-    return run_state.process.exit_code.load();
+    return 0;
 }

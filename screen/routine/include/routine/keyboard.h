@@ -24,7 +24,7 @@ struct InputTarget {
     int32_t type = 0;
 };
 // The runtime's target list; the routine fills slot 1.
-extern InputTarget (&input_targets)[2];
+extern InputTarget input_targets[2];
 
 // input_numbers(1, 1): reads one number into input_targets[1].
 void input_numbers(int32_t count, int32_t line_end_after_enter);

@@ -14,11 +14,11 @@
 
 // Code of the pending run-time error; 0 = none. Written on the program
 // thread only.
-extern std::atomic<uint32_t>& pending_error;
+extern std::atomic<uint32_t> pending_error;
 // Something needs the statement check: an error, a pause or a stop.
-extern std::atomic<uint32_t>& event_pending_flag;
+extern std::atomic<uint32_t> event_pending_flag;
 // The process is stopping: the program thread must park.
-extern std::atomic<uint8_t>& exit_requested_flag;
+extern std::atomic<uint8_t> exit_requested_flag;
 
 // The pending-error convention: every runtime operation that changes the
 // page, the cursor, colours, mode, view port or window title, that waits or
