@@ -78,6 +78,11 @@ TEST(Conversions, RoundToInt64TiesToEvenAndNeverUndefined)
     EXPECT_EQ(round_to_int64(NAN), INT64_MIN);
     EXPECT_EQ(round_to_int64(1e30L), INT64_MIN);
     EXPECT_EQ(round_to_int64(-1e30L), INT64_MIN);
+    // The ends of the range, exact in long double (-2^63 is itself in range).
+    EXPECT_EQ(round_to_int64(9223372036854775807.0L), INT64_MAX);
+    EXPECT_EQ(round_to_int64(9223372036854775808.0L), INT64_MIN);
+    EXPECT_EQ(round_to_int64(-9223372036854775808.0L), INT64_MIN);
+    EXPECT_EQ(round_to_int64(-9223372036854775807.0L), -9223372036854775807LL);
 }
 
 // Subscripts are rounded ties-to-even and tested; a failed read yields

@@ -14,11 +14,13 @@
 
 int64_t round_to_int64(long double x)
 {
-    // 2^63 is exact in long double; nearbyintl rounds ties to even in the
-    // default rounding mode.
-    const long double r = std::nearbyintl(x);
-    if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L)) return INT64_MIN;
-    return static_cast<int64_t>(r);
+    // 2^63 is exact in long double, and every long double from 2^62 up is
+    // a whole number, so x rounds into the range exactly when it lies in it
+    // (a NaN does not). llrintl rounds ties to even in the default rounding
+    // mode with one x87 store, without switching the control word to
+    // truncate as a cast does.
+    if (!(x >= -9223372036854775808.0L && x < 9223372036854775808.0L)) return INT64_MIN;
+    return std::llrintl(x);
 }
 
 int16_t round_to_int16(double x)
