@@ -9,12 +9,6 @@ set -u
 title="SCHEMES: WAVE, TWO LAYER, FULL PITCH WINDING"
 work=$(mktemp -d "${TMPDIR:-/tmp}/full_screen_no_wm_e2e.XXXXXX") || exit 1
 runner=
-stop_program() {
-    if [ -n "$runner" ]; then
-        [ -s "$work/pid" ] && kill "$(cat "$work/pid")" 2>/dev/null
-        wait "$runner" 2>/dev/null
-    fi
-}
 . "$(dirname "$0")/lib.sh"
 own_x_servers stop_program TERM
 

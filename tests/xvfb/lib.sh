@@ -1,7 +1,7 @@
-# What the end-to-end scripts share; sourced (POSIX sh). Each script sets
-# `work` (a folder of its own) before it sources this file, and defines
-# `fail MESSAGE...` before it, unless it calls own_x_servers (below), which
-# defines it.
+# What the end-to-end scripts share; sourced (POSIX sh). Each script has a
+# folder of its own, `work` (set by hand, or by program_test_work below),
+# and defines `fail MESSAGE...` before it calls these functions, unless it
+# calls own_x_servers (below), which defines it.
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
@@ -108,6 +108,24 @@ start_program() {
         fail "${1:+$1: }no focused window titled \"$title\""
     "$XDRIVER" wait-size "$win" 640 350 --timeout-ms 3000 ||
         fail "${1:+$1: }the window is $("$XDRIVER" size "$win"), not 640 x 350"
+}
+
+# The program started by start_program stopped, if it still runs: the end
+# of a script, whatever way it ends.
+stop_program() {
+    if [ -n "$runner" ]; then
+        [ -s "$work/pid" ] && kill "$(cat "$work/pid")" 2>/dev/null
+        wait "$runner" 2>/dev/null
+    fi
+}
+
+# For a script that runs the program on the X server of run_under_xvfb.sh:
+# its work folder `work` (named after $1) and, at any exit, the program
+# stopped and the folder removed.
+program_test_work() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX") || exit 1
+    runner=
+    trap 'stop_program; rm -rf "$work"' EXIT
 }
 
 # Waits at least $1 ms for the program's end; true when it ended. Counts

@@ -20,16 +20,8 @@ if [ -z "${HEADLESS_PAGE:-}" ]; then
 fi
 [ -x "$HEADLESS_PAGE" ] || { echo "FAIL: no headless_page at $HEADLESS_PAGE" >&2; exit 1; }
 title="SCHEMES: WAVE, TWO LAYER, FULL PITCH WINDING"
-work=$(mktemp -d "${TMPDIR:-/tmp}/program_e2e.XXXXXX") || exit 1
-runner=
-cleanup() {
-    if [ -n "$runner" ]; then
-        [ -s "$work/pid" ] && kill "$(cat "$work/pid")" 2>/dev/null
-        wait "$runner" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/lib.sh"
+program_test_work program_e2e
 fail() {
     echo "FAIL: $*" >&2
     for f in "$work"/err "$work"/compare; do [ -s "$f" ] && sed "s|^|    $(basename "$f"): |" "$f" >&2; done
@@ -39,7 +31,6 @@ fail() {
     fi
     exit 1
 }
-. "$(dirname "$0")/lib.sh"
 
 shot() { "$XDRIVER" screenshot "$win" "$work/shot.png" 2>"$work/compare"; }
 # The last screenshot against a headless page (optionally only some rows).

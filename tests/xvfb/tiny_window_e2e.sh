@@ -7,22 +7,13 @@
 set -u
 : "${XDRIVER:?}" "${WAVE_WINDING:?}" "${DISPLAY:?}"
 title="SCHEMES: WAVE, TWO LAYER, FULL PITCH WINDING"
-work=$(mktemp -d "${TMPDIR:-/tmp}/tiny_window_e2e.XXXXXX") || exit 1
-runner=
-cleanup() {
-    if [ -n "$runner" ]; then
-        [ -s "$work/pid" ] && kill "$(cat "$work/pid")" 2>/dev/null
-        wait "$runner" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/lib.sh"
+program_test_work tiny_window_e2e
 fail() {
     echo "FAIL: $*" >&2
     [ -s "$work/err" ] && sed 's|^|    err: |' "$work/err" >&2
     exit 1
 }
-. "$(dirname "$0")/lib.sh"
 
 start_program
 # Ended: fails, naming the size of window that ended the program.
