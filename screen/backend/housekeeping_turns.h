@@ -42,6 +42,9 @@ public:
     // parked, the page changed while the frame builder rests, ...) since
     // the last turn began: another turn is due at once.
     bool woken() const;
+    // The wake word as the last turn read it before it looked at anything:
+    // a thread that sleeps between turns waits for it to change.
+    uint32_t wake_seen() const { return wake_seen_; }
     // The process has been ended (a test platform returns from end_process).
     bool ended() const { return ended_; }
 

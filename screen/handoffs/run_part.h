@@ -5,8 +5,8 @@
 // own, all zero at the start of a run; the rest of its state in a struct
 // (PageState, PresentationState, ...), in its start state by its member
 // initialisers. Nothing is bound during static initialisation: every part is
-// constinit; what a part allocates (the start screen, the texts' registry)
-// its renew_... function makes. A part whose destructor would free
+// constinit; what a part allocates is made by its renew_... function (the
+// start screen) or on first use (the texts' registry). A part whose destructor would free
 // something is held in a Lasting, never destroyed: no exit-time destructor
 // frees what another thread still uses while the process ends.
 //

@@ -95,18 +95,14 @@ constinit Lasting<TextValuesState> text_values;
 
 TextValuesState& text_values_state() { return text_values.part; }
 
-void renew_text_values()
-{
-    renew(text_values.part);
-    text_values.part.registry = std::make_unique<TextRegistry>();
-}
+void renew_text_values() { renew(text_values.part); }
 
 namespace {
 
 TextRegistry& registry()
 {
-    // Made by the renewal at the start of a run; texts made before any run
-    // (a test's) get one here.
+    // Made with the first text of a run (or of a test that makes texts
+    // without a run).
     std::unique_ptr<TextRegistry>& made = text_values.part.registry;
     if (!made) made = std::make_unique<TextRegistry>();
     return *made;

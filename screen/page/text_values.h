@@ -14,7 +14,7 @@ size_t temp_string_count();
 size_t text_count();
 
 // The text values' part of the run's state (run_part.h): the registry of
-// the texts made in this run (made by renew_text_values), all freed when
+// the texts made in this run (made with the first of them), all freed when
 // the part is renewed.
 struct TextRegistry;
 struct TextValuesState {

@@ -91,11 +91,9 @@ void housekeeping_thread_loop()
 {
     Housekeeping housekeeping;
     for (;;) {
-        // The word before the turn looks at the flags and the page.
-        const uint32_t seen = housekeeping_wake.read();
         const int64_t next = housekeeping.turn(platform().clock_ms());
         if (housekeeping.ended()) return;
-        housekeeping_wake.wait(seen, next);
+        housekeeping_wake.wait(housekeeping.wake_seen(), next);
     }
 }
 
