@@ -95,6 +95,7 @@ TEST(FollowFrame, Scenarios)
         const char* name;
         int32_t scaling;
         std::vector<Step> steps;
+        Size screen{};   // none: no limit
     };
     const Scenario scenarios[] = {
         // The start screen's frames leave the window as it is; the first
@@ -131,10 +132,38 @@ TEST(FollowFrame, Scenarios)
         {"tiny: 2 x 2", 2,
          {{Step::frame, {640, 350}, {640, 350}},
           {Step::user_resize, {2, 2}, {2, 1}}}},
+        // A window made huge by another program comes back within the screen
+        // at the largest size of the picture's aspect that fits; where it
+        // fits, the rule's size stands.
+        {"huge: 1 x 32767", 2,
+         {{Step::frame, {640, 350}, {640, 350}},
+          {Step::user_resize, {1, 32767}, {1280, 699}}},
+         {1280, 1024}},
+        {"huge: 16384 x 16384", 2,
+         {{Step::frame, {640, 350}, {640, 350}},
+          {Step::user_resize, {16384, 16384}, {1280, 699}}},
+         {1280, 1024}},
+        {"huge: 65535 x 1", 2,
+         {{Step::frame, {640, 350}, {640, 350}},
+          {Step::user_resize, {65535, 1}, {1280, 699}}},
+         {1280, 1024}},
+        {"huge at the picture's aspect, which the rule keeps", 2,
+         {{Step::frame, {640, 350}, {640, 350}},
+          {Step::user_resize, {2560, 1400}, {1280, 700}}},
+         {1280, 1024}},
+        {"huge, not stretched", 0,
+         {{Step::frame, {640, 350}, {640, 350}},
+          {Step::user_resize, {4000, 1000}, {1280, 320}}},
+         {1280, 1024}},
+        {"within the screen the rule stands", 2,
+         {{Step::frame, {640, 350}, {640, 350}},
+          {Step::user_resize, {800, 350}, {800, 437}}},
+         {1280, 1024}},
     };
     for (const Scenario& sc : scenarios) {
         GrantingWindow w;
         w.scaling = sc.scaling;
+        w.sizes.screen = sc.screen;
         int number = 0;
         for (const Step& step : sc.steps) {
             ++number;

@@ -31,11 +31,21 @@ float size_ratio(Size s);
 // extended precision, truncated towards zero.
 Size aspect_rule(Size previous, Size client, float aspect);
 
+// The window system's limit on the sizes it grants, as a desktop sets it:
+// no client area larger than the screen. `size` itself when it fits within
+// `screen`; else the largest size of its ratio that does (the side that
+// overruns more becomes the screen's, the other is scaled and rounded to
+// the nearest pixel), no side below 1 pixel. A screen side below 1 sets no
+// limit.
+Size fit_within(Size size, Size screen);
+
 // Where the window goes after a frame was taken (in the window, no change
 // pending).
 struct FollowDecision {
-    enum Kind { keep, aspect_resize, frame_resize } kind = keep;
-    Size size;   // the client size to ask for (aspect_resize, frame_resize)
+    // screen_resize: a client area larger than the screen, which the rules
+    // would keep, is brought within it (WindowSizes::follow).
+    enum Kind { keep, aspect_resize, frame_resize, screen_resize } kind = keep;
+    Size size;   // the client size to ask for (every kind but keep)
 };
 // scaling: the scaling mode (0 = not stretched, 2 = stretched). last_set: the
 // ratio the aspect rule last asked for. frame_size_changed: this frame's size

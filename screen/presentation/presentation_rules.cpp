@@ -49,6 +49,20 @@ Size aspect_rule(Size previous, Size client, float aspect)
     return width_from_height(client.h, aspect);
 }
 
+Size fit_within(Size size, Size screen)
+{
+    if (screen.w < 1 || screen.h < 1) return size;
+    if (size.w <= screen.w && size.h <= screen.h) return size;
+    // Compared as w / h against screen.w / screen.h, without rounding.
+    const int64_t w = size.w < 1 ? 1 : size.w;
+    const int64_t h = size.h < 1 ? 1 : size.h;
+    const auto scaled = [](int64_t side, int64_t to, int64_t from) {   // side * to / from, to nearest
+        return static_cast<int>((2 * side * to + from) / (2 * from));
+    };
+    if (w * screen.h >= h * screen.w) return at_least_one_pixel(Size{screen.w, scaled(h, screen.w, w)});
+    return at_least_one_pixel(Size{scaled(w, screen.h, h), screen.h});
+}
+
 FollowDecision follow_frame(int32_t scaling, Size previous_client, Size client, Size frame,
                             float last_set_ratio, bool frame_size_changed)
 {

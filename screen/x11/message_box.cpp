@@ -13,9 +13,13 @@
 //   close    the window manager's close request = No or OK.
 // Without a display the box goes to stderr and answers Yes or OK.
 //
-// No X error handler is installed (it would be process-wide): the requests
-// made here cannot fail on a window of our own, and the keyboard grab
-// reports its failures through its return value.
+// The process-wide X error handler (x11_display.h) ends the program on a
+// refused request. The requests made here cannot fail on a window of our
+// own, but for two: the keyboard grab and the focus that follows it meet a
+// box that is not viewable when another program unmaps it in between (a
+// window manager minimising it). The box's connection is registered so
+// that the handler lets those two pass; the box takes its keys again when
+// it is mapped again.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -501,11 +505,13 @@ BoxAnswer show_desktop_message_box(const MessageBoxRequest& request)
     x11_threads_init();   // once per process, shared with the window
     Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) return message_box_to_stderr(request);
+    x11_box_connection_opened(dpy);
     BoxAnswer answer;
     {
         Box box(dpy, request);
         answer = box.run();
-    }
+    }   // its last requests answered (XSync)
+    x11_box_connection_closing(dpy);
     XCloseDisplay(dpy);
     return answer;
 }

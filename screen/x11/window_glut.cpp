@@ -100,8 +100,16 @@ void apply_title_if_changed()
 // ---------------------------------------------------------------------------
 // Redraw.
 
+// The screen's size, as the server last told it; no client area larger is
+// asked for (window_sizing.h).
+Size screen_size()
+{
+    return Size{glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT)};
+}
+
 void ask_client_size(Size size, int retries = 0)
 {
+    size = fit_within(size, screen_size());
     if (size == ws.sizes.client && retries == 0) return;   // no report would come
     glutReshapeWindow(size.w, size.h);
     ws.glut_work_deferred = true;
@@ -213,8 +221,13 @@ void redraw(bool exposed)
         // last size is never lost.
         ws.size_report_since_redraw = ws.size_report_since_redraw || in.size_report_since_last;
     } else if (mode == mode_window && pending == mode_none) {
+        ws.sizes.screen = screen_size();
         const FollowDecision d = ws.sizes.follow(scaling, fs);
         if (d.kind != FollowDecision::keep) ask_client_size(d.size);
+    } else if (ws.full_screen && pending == mode_none && !resize_still_outstanding()) {
+        // Full screen made larger than the screen by another program.
+        ws.sizes.screen = screen_size();
+        if (ws.sizes.client_beyond_screen()) ask_client_size(ws.sizes.screen);
     }
 
     // A pending Alt+Enter change, once the window has answered the last resize.
@@ -234,6 +247,12 @@ void redraw(bool exposed)
         ws.redraw_again = true;
     }
 
+    // A client area larger than the screen (another program's doing, brought
+    // back within the screen above) is not drawn into: the software renderer
+    // would hold buffers of its size, gigabytes for the largest, and one
+    // image of it overruns what one X request can carry.
+    ws.sizes.screen = screen_size();
+    if (ws.sizes.client_beyond_screen()) return;
     const Destination dest = picture_destination(ws.sizes.client, fs, mode, scaling, full_screen_smoothing());
     draw(*frame, dest);
     glutSwapBuffers();
@@ -338,7 +357,15 @@ void on_close()
     // Reached only if the close message got past the filter; freeglut then
     // destroys the window, and the process ends all the same.
     ws.window_gone = true;
+    x11_window_made(0);
     request_close();
+}
+
+// Another program destroyed the window (the event filter saw its
+// DestroyNotify): nothing is left to draw into or to take keys from.
+void on_window_destroyed()
+{
+    if (!ws.window_gone) x11_window_destroyed();
 }
 
 // ---------------------------------------------------------------------------
@@ -454,10 +481,11 @@ int run_window(int argc, char** argv)
     std::string title;
     if (!take_window_title(ws.applied_title_generation, title)) title = "Untitled";
     ws.id = glutCreateWindow(title.c_str());
+    x11_window_made(glXGetCurrentDrawable());
     start_up_done();
     apply_title_if_changed();
 
-    install_event_filter();
+    install_event_filter(on_window_destroyed);
     extra_keys_install();
 
     glewExperimental = GL_TRUE;

@@ -7,6 +7,8 @@
 // server goes away.
 #pragma once
 
+#include <X11/Xlib.h>
+
 // The process entry calls this first, before it starts any thread and
 // before any other Xlib call (XInitThreads must come first). Later calls do
 // nothing: the window and the message box call it too, which is enough only
@@ -20,8 +22,28 @@
 // ends the process with exit code 1 and one line on stderr, on whichever
 // connection and thread it is seen first; no exit handlers run. So does a
 // request that the server refuses (an X protocol error), with a line that
-// names the error: the program asks for nothing that may be refused.
+// names the error: the program asks for nothing that may be refused, but
+// for a message box's focus and keyboard grab (ignored when refused, see
+// x11_box_connection_opened) and what it asks of its window after another
+// program destroyed it (the line of x11_window_gone).
 void x11_threads_init();
+
+// The program's window, once it exists (main thread): an error that names
+// it, or any error after its DestroyNotify came, says that it is gone.
+void x11_window_made(unsigned long window);
+// The DestroyNotify of the program's window, not of the program's own
+// making: ends the process with the line of x11_window_gone.
+[[noreturn]] void x11_window_destroyed();
+// Exit code 1 with the line "PROGRAM: the window is gone: another program
+// destroyed it".
+[[noreturn]] void x11_window_gone();
+
+// A message box's own connection, from its opening to its closing (the
+// box's thread). Its focus and keyboard-grab requests may be refused
+// harmlessly: another program may unmap the box between the grab and the
+// focus, as a window manager does when it minimises and restores it.
+void x11_box_connection_opened(Display* display);
+void x11_box_connection_closing(Display* display);
 
 // Ends the process at once with exit code 1 and the one line
 // "PROGRAM: what" on stderr, from any thread, without exit handlers (the

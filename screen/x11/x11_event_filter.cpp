@@ -18,7 +18,10 @@ Atom wm_protocols_atom = None;
 Atom wm_delete_atom = None;
 Bool (*previous_proc)(Display*, XEvent*, xEvent*) = nullptr;
 Bool (*previous_expose_proc)(Display*, XEvent*, xEvent*) = nullptr;
+Bool (*previous_destroy_proc)(Display*, XEvent*, xEvent*) = nullptr;
 bool expose_seen = false;   // main thread only: the hook runs where events are read
+Window watched_window = None;
+void (*window_destroyed)() = nullptr;
 
 Bool filter_client_message(Display* display, XEvent* event, xEvent* wire)
 {
@@ -38,6 +41,14 @@ Bool note_expose(Display* display, XEvent* event, xEvent* wire)
     return keep;
 }
 
+Bool note_destroy(Display* display, XEvent* event, xEvent* wire)
+{
+    const Bool keep = previous_destroy_proc(display, event, wire);
+    if (keep && event->type == DestroyNotify && event->xdestroywindow.window == watched_window)
+        window_destroyed();
+    return keep;
+}
+
 }  // namespace
 
 bool take_expose_seen()
@@ -47,7 +58,7 @@ bool take_expose_seen()
     return seen;
 }
 
-bool install_event_filter()
+bool install_event_filter(void (*on_window_destroyed)())
 {
     Display* display = glXGetCurrentDisplay();
     if (display == nullptr || previous_proc != nullptr) return false;
@@ -64,6 +75,14 @@ bool install_event_filter()
         previous_expose_proc = previous_expose;
     } else {
         XESetWireToEvent(display, Expose, nullptr);
+    }
+    watched_window = glXGetCurrentDrawable();
+    window_destroyed = on_window_destroyed;
+    auto* previous_destroy = XESetWireToEvent(display, DestroyNotify, note_destroy);
+    if (previous_destroy != nullptr) {
+        previous_destroy_proc = previous_destroy;
+    } else {
+        XESetWireToEvent(display, DestroyNotify, nullptr);
     }
     return true;
 }

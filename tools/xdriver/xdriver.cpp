@@ -27,7 +27,14 @@
 //                                        capture (the figure's resolution)
 //   xdriver click ID X Y [--button N]    pointer to (X, Y) in the window, click
 //   xdriver move ID X Y                  pointer to (X, Y) in the window
-//   xdriver resize ID W H                asks for a client size
+//   xdriver resize ID W H                asks for a client size (1 to 65535)
+//   xdriver destroy ID                   destroys the window, as another
+//                                        client may
+//   xdriver flap ID MS                   unmaps the window and maps it again at
+//                                        once, again and again for MS ms, with
+//                                        gaps of 0-30 ms (as a window manager
+//                                        minimises and restores it); ends
+//                                        with it mapped
 //   xdriver place ID X Y                 moves the window to (X, Y) on the
 //                                        screen (without a window manager)
 //   xdriver cover ID MS                  maps a window of another client over
@@ -52,6 +59,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -573,6 +581,30 @@ int resize_window(Display* dpy, Window w, int width, int height)
     return x_error_seen ? exit_failed : exit_ok;
 }
 
+int destroy_window(Display* dpy, Window w)
+{
+    x_error_seen = false;
+    XDestroyWindow(dpy, w);
+    XSync(dpy, False);
+    return x_error_seen ? exit_failed : exit_ok;
+}
+
+int flap_window(Display* dpy, Window w, long for_ms)
+{
+    x_error_seen = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(for_ms);
+    unsigned seed = static_cast<unsigned>(w) ^ static_cast<unsigned>(getpid());
+    const auto gap = [&seed] { return static_cast<long>(rand_r(&seed) % 31); };
+    while (std::chrono::steady_clock::now() < end && !x_error_seen) {
+        XUnmapWindow(dpy, w);
+        XSync(dpy, False);
+        XMapWindow(dpy, w);
+        XSync(dpy, False);
+        sleep_ms(gap());
+    }
+    return x_error_seen ? exit_failed : exit_ok;
+}
+
 int place_window(Display* dpy, Window w, int x, int y)
 {
     x_error_seen = false;
@@ -767,12 +799,17 @@ int run(Display* dpy, const std::string& command, std::vector<std::string> args)
         if (numbers[0] < 0) return exit_usage;
         return cover_window(dpy, w, numbers[0]);
     }
+    if (command == "destroy" && want(0)) return destroy_window(dpy, w);
+    if (command == "flap" && want(1)) {
+        if (numbers[0] < 0) return exit_usage;
+        return flap_window(dpy, w, numbers[0]);
+    }
     if ((command == "click" || command == "move") && want(2)) {
         return pointer(dpy, w, static_cast<int>(numbers[0]), static_cast<int>(numbers[1]),
                        command == "click" ? static_cast<int>(button) : 0);
     }
     if (command == "resize" && want(2)) {
-        if (numbers[0] < 1 || numbers[1] < 1 || numbers[0] > 32767 || numbers[1] > 32767) return exit_usage;
+        if (numbers[0] < 1 || numbers[1] < 1 || numbers[0] > 65535 || numbers[1] > 65535) return exit_usage;
         return resize_window(dpy, w, static_cast<int>(numbers[0]), static_cast<int>(numbers[1]));
     }
     return exit_usage;
@@ -791,7 +828,8 @@ int main(int argc, char** argv)
     static const char* const commands[] = {"find-window", "size",    "geometry", "wait-size", "screenshot",
                                            "key",         "type",    "close",    "click",     "move",
                                            "resize",      "focus",   "wait-wm",  "grab-keyboard",
-                                           "key-then-wait-change",   "place",    "cover"};
+                                           "key-then-wait-change",   "place",    "cover",
+                                           "destroy",     "flap"};
     bool known = false;
     for (const char* c : commands) known = known || command == c;
     if (!known) {
