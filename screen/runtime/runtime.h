@@ -31,8 +31,8 @@ struct WindowBackend;   // backend.h
 
 // Renews the run's state (run_part.h): every part of every layer in its
 // start state (start screen, empty queue, no title, run-control words 0),
-// in the order the parts need (run_state.cpp). No other thread may be
-// using the runtime.
+// the frame requests before the page (run_state.cpp). No other thread may
+// be using the runtime.
 void runtime_setup();
 
 // While the page changes, a frame turn comes about every 32 ms: about 30
