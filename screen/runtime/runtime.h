@@ -43,10 +43,6 @@ void runtime_setup();
 constexpr int frame_period_ms = 32;
 constexpr int frame_settle_ms = 2;
 
-// The housekeeping thread's loop: turns (Housekeeping), asleep on
-// housekeeping_wake in between, until the process ends.
-void housekeeping_thread_loop();
-
 // Sets exit_requested_flag, then event_pending_flag, then wakes the program
 // thread.
 void begin_shutdown();
