@@ -3,12 +3,13 @@
 //
 // One renewal touches another part: the page's start screen is written
 // through the page's accessors, whose palette stores wake the frame builder
-// if it rests (frame_requests.h), and a run may end with it resting. So the
-// frame requests are renewed before the page: the builder is awake then,
-// and the renewal wakes no thread, calls nothing of the platform (still the
-// last run's; start_run installs the back-end's after it) and leaves no
-// signal in the new run's wake words (tests/run_state_test.cpp). No other
-// renewal reads or writes another part, so the rest of the order is free.
+// if it rests (frame_requests.h), and the last run may have left it
+// resting. So the frame requests are renewed before the page: the builder
+// is awake then, and the renewal wakes no thread, calls nothing of the
+// platform (whichever is installed: start_run installs the back-end's only
+// after the renewal) and leaves no signal in the new run's wake words
+// (tests/run_state_test.cpp). No other renewal reads or writes another
+// part, so the rest of the order is free.
 //
 // Not part of a run: the platform in use (chosen by the process entry or a
 // test) and the counters of page serials and of page holds (never reused).
