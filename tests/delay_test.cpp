@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "clock.h"
+#include "step_delay.h"
 #include "headless.h"
 #include "platform.h"
 #include "run_control.h"

@@ -3,6 +3,7 @@
 // frame builder.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 
 #include "frame_requests.h"
@@ -102,6 +103,31 @@ TEST_F(PageTest, TheStartScreenUntilTheModeIsSetThenModeNineStartCleared)
     }
     renew_page();   // the next run starts on the start screen again
     EXPECT_EQ(current_page().height, 400);
+}
+
+// The number input's snapshot and scratch page: a copy takes every field of
+// the page (compared whole, so a field added later is checked too), its
+// palette and its pixels, and is a page of its own.
+TEST_F(PageTest, ACopyTakesTheWholePageAndIsAPageOfItsOwn)
+{
+    Page& page = current_page();
+    set_colors(4, 1, 0, foreground_given | background_given);
+    set_view_port(10, 20, 100, 200, 0, 0, corners_given);
+    page.cursor_row = 7;
+    page.cursor_column = 80;
+    page.deferred_wrap = true;
+    page.set(0, 0, 3);
+    page.set(page.width - 1, page.height - 1, 12);
+
+    const std::unique_ptr<Page> copy = copy_page(page, 16);
+    EXPECT_TRUE(static_cast<const PageFields&>(*copy) == page) << "a field of the page was not copied";
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(copy->palette_rgb(i), page.palette_rgb(i)) << i;
+    EXPECT_EQ(page_indexes(*copy), page_indexes(page));
+
+    EXPECT_NE(copy->serial, page.serial);
+    copy->set(0, 0, 5);
+    EXPECT_EQ(page.get(0, 0), 3);
+    EXPECT_EQ(shown_page.load(), &page);
 }
 
 TEST_F(PageTest, OtherModesRaiseError5AndKeepThePage)

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "clock.h"
+#include "step_delay.h"
 #include "frame_requests.h"
 #include "headless.h"
 #include "page.h"

@@ -20,6 +20,7 @@
 #include "presentation_rules.h"
 #include "run_control.h"
 #include "runtime.h"
+#include "system_platform.h"
 #include "test_support.h"
 #include "text_values.h"
 #include "wake.h"
@@ -144,4 +145,40 @@ TEST(RunState, TheRenewalBringsEveryPartBackToItsStartState)
     for (const Part& part : parts) ASSERT_FALSE(part.at_start()) << part.name << " has not changed: the test proves nothing";
     runtime_setup();
     for (const Part& part : parts) EXPECT_TRUE(part.at_start()) << part.name << " was not renewed";
+}
+
+namespace {
+
+// Counts the wakes that reach the platform.
+class WakeCountingPlatform final : public SystemPlatform {
+public:
+    void wake(std::atomic<uint32_t>&) override { ++wakes; }
+    int wakes = 0;
+};
+
+}  // namespace
+
+// A run may end with the frame builder resting, and the next run's start
+// screen is written while the run is set up: its palette stores look at that
+// rest. With the frame requests renewed first the builder is awake and they
+// wake nothing; renewed after the page, they would wake it through the
+// platform still installed (start_run installs the back-end's only after the
+// renewal) and could leave a signal in the new run's wake word.
+TEST(RunState, TheStartScreenWakesNoFrameBuilderThatTheLastRunLeftResting)
+{
+    runtime_setup();
+    ASSERT_EQ(frame_turn(), FrameTurn::built);   // the start screen's first frame
+    ASSERT_EQ(frame_turn(), FrameTurn::unchanged);
+    ASSERT_TRUE(frame_builder_may_rest());
+    ASSERT_TRUE(frame_builder_resting.load()) << "the builder does not rest: the test proves nothing";
+
+    WakeCountingPlatform counting;
+    set_platform(&counting);
+    const uint64_t first_serial = shown_page.load()->serial;
+    runtime_setup();
+    set_platform(nullptr);
+
+    ASSERT_NE(shown_page.load()->serial, first_serial) << "no new start screen was written";
+    EXPECT_EQ(counting.wakes, 0) << "the renewal woke a thread";
+    EXPECT_EQ(housekeeping_wake.read(), 0u);
 }

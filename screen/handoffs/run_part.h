@@ -11,8 +11,10 @@
 // frees what another thread still uses while the process ends.
 //
 // Each layer's renew_... function renews its words and its parts (renew()),
-// and runtime_setup (runtime/run_state.cpp) calls them all, in the order the
-// parts need; tests/run_state_test.cpp fails when one is left out.
+// and runtime_setup (runtime/run_state.cpp) calls them all, the frame
+// requests before the page (run_state.cpp says why), the rest in any order;
+// tests/run_state_test.cpp fails when one is left out or the page comes
+// before the frame requests.
 #pragma once
 
 #include <memory>

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 
@@ -240,40 +239,6 @@ namespace {
 constexpr size_t longest_entry = 255;
 constexpr int tab_width = 8;
 
-// A private copy of a page (pixels and drawing state), or the critical
-// error of its place when memory runs out.
-std::unique_ptr<Page> new_page_copy(const Page& source, int place)
-{
-    std::unique_ptr<Page> copy(new (std::nothrow) Page);
-    if (!copy) fatal_out_of_memory(place);
-    const size_t count = static_cast<size_t>(source.width) * static_cast<size_t>(source.height);
-    copy->pixels.reset(new (std::nothrow) uint8_t[count > 0 ? count : 1]);
-    if (!copy->pixels) fatal_out_of_memory(place);
-    copy->width = source.width;
-    copy->height = source.height;
-    copy->columns = source.columns;
-    copy->rows = source.rows;
-    copy->cell_w = source.cell_w;
-    copy->cell_h = source.cell_h;
-    for (int i = 0; i < 16; ++i) copy->set_palette(i, source.palette_rgb(i));
-    copy->foreground = source.foreground;
-    copy->background = source.background;
-    copy->view_top_row = source.view_top_row;
-    copy->view_bottom_row = source.view_bottom_row;
-    copy->cursor_row = source.cursor_row;
-    copy->cursor_column = source.cursor_column;
-    copy->deferred_wrap = source.deferred_wrap;
-    copy->clip_left = source.clip_left;
-    copy->clip_top = source.clip_top;
-    copy->clip_right = source.clip_right;
-    copy->clip_bottom = source.clip_bottom;
-    copy->origin_x = source.origin_x;
-    copy->origin_y = source.origin_y;
-    copy->view_port_set = source.view_port_set;
-    for (size_t i = 0; i < count; ++i) copy->pixels[i] = source.get_at(static_cast<int>(i));
-    return copy;
-}
-
 size_t pixel_count(const Page& page)
 {
     return static_cast<size_t>(page.width) * static_cast<size_t>(page.height);
@@ -301,8 +266,8 @@ class LineInput {
 public:
     LineInput(Page& page, InputTarget target)
         : page_(page),
-          snapshot_(new_page_copy(page, 16)),
-          scratch_(new_page_copy(page, 17)),
+          snapshot_(copy_page(page, 16)),
+          scratch_(copy_page(page, 17)),
           start_row_(page.cursor_row),
           start_column_(page.cursor_column),
           start_wrap_(page.deferred_wrap),

@@ -58,35 +58,35 @@ namespace {
 std::unique_ptr<Page>& owned_page() { return page_state().owned; }
 std::unique_ptr<Page>& page_replaced_unheld() { return page_state().replaced_unheld; }
 
+// A page with the given fields and room for its pixels (all 0 when
+// `zeroed`); its palette is still to be set. Out of memory: the "Critical
+// Error" box (page_place, then pixels_place) and the end of the process, as
+// for every allocation of the runtime.
+std::unique_ptr<Page> allocate_page(const PageFields& fields, bool zeroed, int page_place, int pixels_place)
+{
+    std::unique_ptr<Page> page(new (std::nothrow) Page);
+    if (!page) fatal_out_of_memory(page_place);
+    static_cast<PageFields&>(*page) = fields;
+    const size_t count = size_t(fields.width) * size_t(fields.height);
+    page->pixels.reset(zeroed ? new (std::nothrow) uint8_t[count]() : new (std::nothrow) uint8_t[count]);
+    if (!page->pixels) fatal_out_of_memory(pixels_place);
+    return page;
+}
+
 std::unique_ptr<Page> make_page(int width, int height, int cell_w, int cell_h)
 {
-    // Out of memory: the "Critical Error" box (place 2) and the end of the
-    // process, as for every allocation of the runtime.
-    std::unique_ptr<Page> page(new (std::nothrow) Page);
-    if (!page) fatal_out_of_memory(2);
-    page->width = width;
-    page->height = height;
-    page->cell_w = cell_w;
-    page->cell_h = cell_h;
-    page->columns = width / cell_w;
-    page->rows = height / cell_h;
-    page->pixels.reset(new (std::nothrow) uint8_t[size_t(width) * size_t(height)]());   // all 0
-    if (!page->pixels) fatal_out_of_memory(3);
+    PageFields fields;   // colours, cursor and text view as the initialisers give them
+    fields.width = width;
+    fields.height = height;
+    fields.cell_w = cell_w;
+    fields.cell_h = cell_h;
+    fields.columns = width / cell_w;
+    fields.rows = height / cell_h;
+    fields.view_bottom_row = fields.rows - 1;
+    fields.clip_right = width - 1;
+    fields.clip_bottom = height - 1;
+    std::unique_ptr<Page> page = allocate_page(fields, true, 2, 3);
     for (int i = 0; i < 16; ++i) page->set_palette(i, default_palette[i]);
-    page->foreground = 15;
-    page->background = 0;
-    page->view_top_row = 1;
-    page->view_bottom_row = page->rows - 1;
-    page->cursor_row = 1;
-    page->cursor_column = 1;
-    page->deferred_wrap = false;
-    page->clip_left = 0;
-    page->clip_top = 0;
-    page->clip_right = width - 1;
-    page->clip_bottom = height - 1;
-    page->origin_x = 0;
-    page->origin_y = 0;
-    page->view_port_set = false;
     return page;
 }
 
@@ -142,6 +142,15 @@ void renew_page()
 }
 
 Page& current_page() { return *shown_page.load(); }
+
+std::unique_ptr<Page> copy_page(const Page& source, int place)
+{
+    std::unique_ptr<Page> copy = allocate_page(source, false, place, place);
+    for (int i = 0; i < 16; ++i) copy->set_palette(i, source.palette_rgb(i));
+    const size_t count = size_t(source.width) * size_t(source.height);
+    for (size_t i = 0; i < count; ++i) copy->pixels[i] = source.get_at(static_cast<int>(i));
+    return copy;
+}
 
 
 void set_screen_mode(int32_t mode, int32_t, int32_t, int32_t, int32_t, uint32_t flags)

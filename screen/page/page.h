@@ -46,21 +46,17 @@ extern const Rgb default_palette[16];
 // A number for each page made, never 0 and never given twice.
 uint64_t next_page_serial();
 
-struct Page {
-    // Tells this page from every other one, also from a page made later at
-    // the address of this one.
-    const uint64_t serial = next_page_serial();
-    // Grows after every change of the pixels or the palette: written by the
-    // program thread alone, read by the frame builder (acquire).
-    std::atomic<uint64_t> change_count{0};
+// A page's plain fields: its sizes and its drawing state, in a new page's
+// start state by their initialisers (make_page sets those that follow from
+// the sizes). A copy of a page takes them whole (copy_page), so a field
+// added here is made and copied with the others.
+struct PageFields {
     int width = 0;
     int height = 0;
     int columns = 0;          // text columns: width / cell width
     int rows = 0;             // text rows: height / cell height
     int cell_w = 8;
     int cell_h = 14;
-    std::unique_ptr<uint8_t[]> pixels;   // width * height colour indexes
-    std::atomic<uint32_t> palette[16];   // 0x00RRGGBB
     // Drawing state (program thread only).
     int foreground = 15;
     int background = 0;
@@ -72,6 +68,22 @@ struct Page {
     int clip_left = 0, clip_top = 0, clip_right = 0, clip_bottom = 0;
     int origin_x = 0, origin_y = 0;
     bool view_port_set = false;
+
+    bool operator==(const PageFields&) const = default;
+};
+
+// The page's own members are those a copy cannot take as they are: a copy
+// gets a serial and a change count of its own, and copy_page copies the
+// pixels and the palette. Every other field belongs in PageFields.
+struct Page : PageFields {
+    // Tells this page from every other one, also from a page made later at
+    // the address of this one.
+    const uint64_t serial = next_page_serial();
+    // Grows after every change of the pixels or the palette: written by the
+    // program thread alone, read by the frame builder (acquire).
+    std::atomic<uint64_t> change_count{0};
+    std::unique_ptr<uint8_t[]> pixels;   // width * height colour indexes
+    std::atomic<uint32_t> palette[16];   // 0x00RRGGBB
 
     uint8_t get(int x, int y) const { return load_pixel(pixels[y * width + x]); }
     // Stores index AND 15.
@@ -168,6 +180,11 @@ private:
         wake_resting_frame_builder();
     }
 };
+
+// A private copy of a page (its fields, palette and pixels) with a serial
+// of its own, for the program thread alone; never shown. Out of memory: the
+// "Critical Error" box of `place` and the end of the process.
+std::unique_ptr<Page> copy_page(const Page& source, int place);
 
 // The page that is drawn into and shown. Before set_screen_mode it is the
 // start screen (640 x 400, never drawn on by the routine).

@@ -93,8 +93,6 @@ namespace {
 constinit Lasting<TextValuesState> text_values;
 }  // namespace
 
-TextValuesState& text_values_state() { return text_values.part; }
-
 void renew_text_values() { renew(text_values.part); }
 
 namespace {

@@ -25,5 +25,4 @@ struct TextValuesState {
     std::unique_ptr<TextRegistry> registry;
 };
 
-TextValuesState& text_values_state();
 void renew_text_values();

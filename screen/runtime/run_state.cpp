@@ -1,6 +1,15 @@
 // The run's state: each layer keeps its own parts beside their declarations
-// (run_part.h), and the renewal of a run renews them all here, in the order
-// the parts need.
+// (run_part.h), and the renewal of a run renews them all here.
+//
+// One renewal touches another part: the page's start screen is written
+// through the page's accessors, whose palette stores wake the frame builder
+// if it rests (frame_requests.h), and the last run may have left it
+// resting. So the frame requests are renewed before the page: the builder
+// is awake then, and the renewal wakes no thread, calls nothing of the
+// platform (whichever is installed: start_run installs the back-end's only
+// after the renewal) and leaves no signal in the new run's wake words
+// (tests/run_state_test.cpp). No other renewal reads or writes another
+// part, so the rest of the order is free.
 //
 // Not part of a run: the platform in use (chosen by the process entry or a
 // test) and the counters of page serials and of page holds (never reused).
@@ -19,12 +28,10 @@
 
 void runtime_setup()
 {
-    // First the words the others use while they are made anew: the page's
-    // start screen notes its changes for the frame builder (the frame
-    // requests) and may wake it (the wake words).
+    // The words the threads hand each other.
     renew_wake();
     renew_run_control();
-    renew_frame_requests();
+    renew_frame_requests();   // before the page (above)
     // The page and what the routine reads and writes beside it.
     renew_page();
     renew_keys();

@@ -87,6 +87,10 @@ int64_t Housekeeping::turn(int64_t now_ms)
     return next_frame_ms_;
 }
 
+namespace {
+
+// The housekeeping thread's loop: turns (Housekeeping), asleep on
+// housekeeping_wake in between, until the process ends.
 void housekeeping_thread_loop()
 {
     Housekeeping housekeeping;
@@ -96,6 +100,8 @@ void housekeeping_thread_loop()
         housekeeping_wake.wait(housekeeping.wake_seen(), next);
     }
 }
+
+}  // namespace
 
 int runtime_main(int argc, char** argv, ProgramEntry program, const WindowBackend& backend)
 {

@@ -31,8 +31,8 @@ struct WindowBackend;   // backend.h
 
 // Renews the run's state (run_part.h): every part of every layer in its
 // start state (start screen, empty queue, no title, run-control words 0),
-// in the order the parts need (run_state.cpp). No other thread may be
-// using the runtime.
+// the frame requests before the page (run_state.cpp). No other thread may
+// be using the runtime.
 void runtime_setup();
 
 // While the page changes, a frame turn comes about every 32 ms: about 30
@@ -42,10 +42,6 @@ void runtime_setup();
 // (a key's echo, a step) is usually whole in that first frame.
 constexpr int frame_period_ms = 32;
 constexpr int frame_settle_ms = 2;
-
-// The housekeeping thread's loop: turns (Housekeeping), asleep on
-// housekeeping_wake in between, until the process ends.
-void housekeeping_thread_loop();
 
 // Sets exit_requested_flag, then event_pending_flag, then wakes the program
 // thread.

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "clock.h"
+#include "step_delay.h"
 #include "keys.h"
 #include "page.h"
 #include "png_file.h"

@@ -1,4 +1,4 @@
-// Time: the wait of an animation step.
+// The step's delay: the wait of an animation step.
 //
 // The wait sleeps until its end, or until something the routine must see
 // happens (the program thread is woken: Pause, a key, the exit request);
@@ -7,7 +7,7 @@
 // uninterrupted wait of s seconds lasts the whole milliseconds of s * 1000,
 // at least 1 (0 s: none). Its end is fixed at its start, on the platform's
 // monotonic clock: a wake before the end does not move it.
-#include "clock.h"
+#include "step_delay.h"
 
 #include "platform.h"
 #include "run_control.h"
