@@ -12,11 +12,6 @@ title="SCHEMES: WAVE, TWO LAYER, FULL PITCH WINDING"
 box_title="Unhandled Error #9"
 . "$(dirname "$0")/lib.sh"
 program_test_work box_flap_e2e
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/err" ] && sed 's|^|    err: |' "$work/err" >&2
-    exit 1
-}
 
 start_program
 # 600 slots overrun the tables: the box opens.

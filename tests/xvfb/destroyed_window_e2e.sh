@@ -9,11 +9,6 @@ title="SCHEMES: WAVE, TWO LAYER, FULL PITCH WINDING"
 expected_line="$(basename "$WAVE_WINDING"): the window is gone: another program destroyed it"
 . "$(dirname "$0")/lib.sh"
 program_test_work destroyed_window_e2e
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/err" ] && sed 's|^|    err: |' "$work/err" >&2
-    exit 1
-}
 
 start_program
 "$XDRIVER" destroy "$win" || fail "xdriver destroy"

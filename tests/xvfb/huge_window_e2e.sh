@@ -10,11 +10,6 @@ set -u
 title="SCHEMES: WAVE, TWO LAYER, FULL PITCH WINDING"
 . "$(dirname "$0")/lib.sh"
 program_test_work huge_window_e2e
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/err" ] && sed 's|^|    err: |' "$work/err" >&2
-    exit 1
-}
 
 start_program
 "$XDRIVER" resize "$win" 1 32767 || fail "xdriver resize 1 32767"
@@ -26,9 +21,5 @@ height=${size#* }
 [ "$width" -le 1280 ] && [ "$height" -le 1024 ] || fail "the window is $width x $height, beyond the 1280 x 1024 screen"
 [ -s "$work/err" ] && fail "the program wrote on stderr"
 echo "huge window: still running 3 s after 1 x 32767, at $width x $height"
-"$XDRIVER" close "$win" || fail "xdriver close"
-ended_within "$end_wait_ms" || fail "no end within $end_wait_ms ms of the close"
-status=$(cat "$work/status")
-[ "$status" = 0 ] || fail "the close ended the program with exit code $status"
-[ -s "$work/err" ] && fail "the program wrote on stderr"
+close_ends_cleanly
 echo "huge window: all passed"

@@ -121,11 +121,18 @@ stop_program() {
 
 # For a script that runs the program on the X server of run_under_xvfb.sh:
 # its work folder `work` (named after $1) and, at any exit, the program
-# stopped and the folder removed.
+# stopped and the folder removed. Defines `fail MESSAGE...`: the message and
+# the program's stderr on stderr, exit code 1 (a script may define its own
+# after this call).
 program_test_work() {
     work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX") || exit 1
     runner=
     trap 'stop_program; rm -rf "$work"' EXIT
+    fail() {
+        echo "FAIL: $*" >&2
+        [ -s "$work/err" ] && sed 's|^|    err: |' "$work/err" >&2
+        exit 1
+    }
 }
 
 # Waits at least $1 ms for the program's end; true when it ended. Counts
@@ -140,5 +147,16 @@ ended_within() {
     done
     wait "$runner" 2>/dev/null
     runner=
+    return 0
+}
+
+# The close box of the program's window `win`: the program must end within
+# $end_wait_ms with exit code 0 and nothing on stderr; `fail` otherwise.
+close_ends_cleanly() {
+    "$XDRIVER" close "$win" || fail "xdriver close"
+    ended_within "$end_wait_ms" || fail "no end within $end_wait_ms ms of the close"
+    status=$(cat "$work/status")
+    [ "$status" = 0 ] || fail "the close ended the program with exit code $status"
+    [ -s "$work/err" ] && fail "the program wrote on stderr"
     return 0
 }

@@ -9,11 +9,6 @@ set -u
 title="SCHEMES: WAVE, TWO LAYER, FULL PITCH WINDING"
 . "$(dirname "$0")/lib.sh"
 program_test_work tiny_window_e2e
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/err" ] && sed 's|^|    err: |' "$work/err" >&2
-    exit 1
-}
 
 start_program
 # Ended: fails, naming the size of window that ended the program.
@@ -30,9 +25,5 @@ sleep 2
 ended_at "640 1"
 [ -s "$work/err" ] && fail "the tiny window wrote on stderr"
 echo "tiny window: still running 2 s after 1 x 300 and 640 x 1, at $("$XDRIVER" size "$win")"
-"$XDRIVER" close "$win" || fail "xdriver close"
-ended_within "$end_wait_ms" || fail "no end within $end_wait_ms ms of the close"
-status=$(cat "$work/status")
-[ "$status" = 0 ] || fail "the close ended the program with exit code $status"
-[ -s "$work/err" ] && fail "the program wrote on stderr"
+close_ends_cleanly
 echo "tiny window: all passed"
