@@ -66,8 +66,20 @@ PRODUCT_DIRS = ["screen", "winding", "app"]
 # build's or the system's).
 PROJECT_DIRS = PRODUCT_DIRS + ["tests", "tools", "bench"]
 SOURCE_SUFFIXES = (".h", ".cpp")
-TEST_HOOKS = ["keys_reset", "presentation_reset", "page_reset", "run_control_reset", "text_values_reset",
-              "frame_turn_count", "window_title"]
+# Where the system's headers (the compiler's, the C++ library's, the
+# packages') lie.
+SYSTEM_PREFIXES = ("/usr/",)
+# Folders of the product made for tests and tools: what they declare is
+# meant for others, so it may be used by tests and tools alone.
+FOR_TESTS_AND_TOOLS = ["screen/headless", "screen/png"]
+# The sources the build makes, relative to the build folder, and the target
+# that compiles each: the font, data below every layer.
+GENERATED_SOURCES = {"generated/font_8x16.cpp": "screen_font"}
+# What a product object may not need: a symbol looked up by name at run
+# time bypasses every edge the check sees.
+RUNTIME_LOOKUPS = {"dlsym", "dlvsym", "dlopen", "dlmopen"}
+# Link flags that rebind symbols behind the objects' backs.
+REBINDING_LINK_FLAGS = ("--wrap", "--defsym")
 MAX_FOLDER_SOURCES = 24
 MIN_SCREEN_CODE_FOLDERS = 8
 MAX_SCREEN_FILES = 2
@@ -77,7 +89,7 @@ MAX_SCREEN_FILES = 2
 PLATFORM, BACKEND, HANDOFFS, PAGE, PRESENTATION, RUNTIME = (
     "screen/platform", "screen/backend", "screen/handoffs", "screen/page", "screen/presentation", "screen/runtime")
 ROUTINE = "screen/routine"         # screen/routine/include/routine/: the routine's interface
-GENERATED = "(generated)"          # sources the build makes (the font), below every layer
+GENERATED = "(generated)"          # the sources the build makes (GENERATED_SOURCES), below every layer
 CORE = [PLATFORM, BACKEND, HANDOFFS, PAGE, PRESENTATION, RUNTIME]   # bottom to top
 CONTRACT = [BACKEND, PLATFORM]
 
@@ -87,14 +99,15 @@ CONTRACT = [BACKEND, PLATFORM]
 # Each layer of the core sees the layers beneath it and the routine's
 # interface (which page/, handoffs/ and runtime/ implement); the process
 # entry sees the routine, the desktop back-end, the contract and runtime.h
-# (runtime_main).
+# (runtime_main). A back-end (x11/, headless/) is not listed: it is any
+# product folder whose target is compiled with backend/ and platform/ as its
+# only include roots of the core (backend_folders), and it sees and must
+# find declared in the contract alone.
 FOLDERS = {ROUTINE: ([], None), GENERATED: ([], None)}
 for _i, _layer in enumerate(CORE):
     FOLDERS[_layer] = (CORE[:_i] + [ROUTINE, GENERATED], None)
 FOLDERS.update({
     "winding": ([ROUTINE], [ROUTINE]),
-    "screen/x11": (CONTRACT, CONTRACT),
-    "screen/headless": (CONTRACT, CONTRACT),
     "screen/png": (CORE + [ROUTINE, GENERATED], None),           # tests and tools only
     "app": (["winding", "screen/x11", RUNTIME, ROUTINE] + CONTRACT, None),   # the process entry
 })
@@ -168,7 +181,7 @@ def product_objects(commands_path):
     build = os.path.dirname(os.path.realpath(commands_path))
     with open(commands_path) as f:
         entries = json.load(f)
-    objects = []
+    objects, others = [], []    # the product's; the tests', tools' and benchmarks'
     for entry in entries:
         directory = entry["directory"]
         source = os.path.realpath(os.path.join(directory, entry["file"]))
@@ -183,15 +196,119 @@ def product_objects(commands_path):
         # folder's target compiles it (its object lies in that folder's mirror).
         made = source.startswith(build + os.sep) and \
             os.path.relpath(obj, build).split(os.sep)[0] in PRODUCT_DIRS
+        if made and os.path.relpath(source, build) not in GENERATED_SOURCES:
+            fail(f"{os.path.relpath(source, build)}: a source the build makes for the product that the check "
+                 f"does not know (GENERATED_SOURCES in {relative(__file__)})")
         if in_product or made:
             objects.append(Obj(source, obj, directory, args))
+        elif folder_of(source):
+            others.append(Obj(source, obj, directory, args))
     built = {o.source for o in objects}
     for folder in PRODUCT_DIRS:
         for path in files_under(os.path.join(ROOT, folder), (".cpp",)):
             if os.path.realpath(path) not in built:
                 fail(f"{relative(path)} is not compiled in this build (compile_commands.json): configure with "
                      f"-DBUILD_TESTING=ON so that every source of the product is checked")
-    return build, objects
+    return build, objects, others
+
+
+# ---- The build: its targets, from CMake's file API ----
+
+QUERY_CLIENT = "client-check_layers"
+NOT_LINKS = {"add_dependencies", "add_custom_command", "add_custom_target"}
+
+
+class Target:
+    def __init__(self, name, kind, folder, includes, depends, link_flags):
+        self.name, self.kind, self.folder = name, kind, folder
+        self.includes = includes      # include roots, real paths
+        self.depends = depends        # the targets it links, with those they bring
+        self.link_flags = link_flags  # the flags of its link command (executables)
+
+
+def codemodel_reply(build):
+    """The codemodel CMake wrote for this check, or None. CMake answers a
+    query at its next run over the build folder; the query is made here
+    (not by the configure step, which CMake reads queries before)."""
+    api = os.path.join(build, ".cmake", "api", "v1")
+    query = os.path.join(api, "query", QUERY_CLIENT, "codemodel-v2")
+    indexes = sorted(n for n in os.listdir(os.path.join(api, "reply"))
+                     if n.startswith("index-") and n.endswith(".json")) \
+        if os.path.isdir(os.path.join(api, "reply")) else []
+    cache = os.path.join(build, "CMakeCache.txt")
+    if not os.path.exists(query) or not indexes or \
+            os.path.getmtime(os.path.join(api, "reply", indexes[-1])) < os.path.getmtime(cache):
+        return None
+    with open(os.path.join(api, "reply", indexes[-1])) as f:
+        index = json.load(f)
+    reply = index.get("reply", {}).get(QUERY_CLIENT, {}).get("codemodel-v2", {})
+    if "jsonFile" not in reply:
+        return None
+    with open(os.path.join(api, "reply", reply["jsonFile"])) as f:
+        return os.path.join(api, "reply"), json.load(f)
+
+
+def read_targets(build):
+    """Every target of the build with its folder, include roots, links and
+    link flags (CMake's file API, codemodel v2). A build folder without an
+    answer to the query (a fresh one) is configured once more to get it."""
+    found = codemodel_reply(build)
+    if found is None:
+        query = os.path.join(build, ".cmake", "api", "v1", "query", QUERY_CLIENT)
+        os.makedirs(query, exist_ok=True)
+        open(os.path.join(query, "codemodel-v2"), "a").close()
+        result = subprocess.run(["cmake", build], capture_output=True, text=True)
+        found = codemodel_reply(build) if result.returncode == 0 else None
+        if found is None:
+            fail(f"no description of the targets from CMake's file API in {build}: "
+                 f"`cmake {build}` said:\n{result.stdout[-2000:]}{result.stderr[-2000:]}")
+            return []
+    reply, codemodel = found
+    top = codemodel["paths"]["source"]    # the sources' paths are relative to it
+    configuration = codemodel["configurations"][0]
+    names = {t["id"]: t["name"] for t in configuration["targets"]}
+    targets = []
+    for entry in configuration["targets"]:
+        with open(os.path.join(reply, entry["jsonFile"])) as f:
+            t = json.load(f)
+        folders = set()
+        for source in t.get("sources", []):
+            if "compileGroupIndex" not in source:
+                continue
+            path = os.path.realpath(os.path.join(top, source["path"]))
+            folders.add(folder_of(path) or
+                        (GENERATED if os.path.relpath(path, build) in GENERATED_SOURCES else None))
+        graph = t.get("backtraceGraph", {"commands": [], "nodes": []})
+
+        def command(dependency):
+            if "backtrace" not in dependency:
+                return None
+            node = graph["nodes"][dependency["backtrace"]]
+            return graph["commands"][node["command"]] if "command" in node else None
+        depends = [names[d["id"]] for d in t.get("dependencies", []) if command(d) not in NOT_LINKS]
+        includes = {os.path.realpath(i["path"]) for group in t.get("compileGroups", [])
+                    for i in group.get("includes", [])}
+        flags = [f["fragment"] for f in t.get("link", {}).get("commandFragments", [])]
+        if len(folders) > 1:
+            fail(f"the target {t['name']} compiles sources of several folders: "
+                 f"{', '.join(sorted(str(f) for f in folders))}")
+        targets.append(Target(t["name"], t["type"], folders.pop() if len(folders) == 1 else None,
+                              includes, depends, flags))
+    return targets
+
+
+def backend_folders(targets):
+    """The product's back-ends: the folders whose target is compiled with
+    the contract's folders (backend/, platform/) as its only include roots
+    of the core and the routine's interface."""
+    roots = {os.path.join(ROOT, f): f for f in CORE}
+    roots[os.path.join(ROOT, ROUTINE, "include")] = ROUTINE
+    found = set()
+    for t in targets:
+        if t.folder and t.folder.split("/")[0] in PRODUCT_DIRS and t.folder not in FOLDERS and \
+                {roots[i] for i in t.includes if i in roots} == set(CONTRACT):
+            found.add(t.folder)
+    return found
 
 
 def parse_depfile(text):
@@ -241,26 +358,56 @@ def read_includes(build, objects):
                 break
         o.headers = sorted({os.path.realpath(p) for p in paths
                             if folder_of(p) and os.path.realpath(p) != o.source})
+        foreign = sorted({os.path.realpath(p) for p in paths if foreign_read(p, o, build)})
+        if foreign:
+            fail(f"{o.name()} reads {', '.join(foreign)}: a product object reads only the project's own "
+                 f"files, the sources the build makes and the system's files (under {', '.join(SYSTEM_PREFIXES)})")
+
+
+def foreign_read(path, o, build):
+    """Whether a file an object of the product read is neither the project's
+    own, nor its own generated source, nor the system's: a copy of a header
+    in the build folder or elsewhere would escape the folders' rules."""
+    path = os.path.normpath(path)
+    if path.startswith(SYSTEM_PREFIXES) and not ROOT.startswith(SYSTEM_PREFIXES) and \
+            not build.startswith(SYSTEM_PREFIXES):
+        return False    # the system's, quickly
+    path = os.path.realpath(path)
+    if path == o.source or folder_of(path):
+        return False
+    if path.startswith(build + os.sep) or path.startswith(ROOT + os.sep):
+        return True
+    return not path.startswith(SYSTEM_PREFIXES)
+
+
+def in_batches(tool, objects):
+    """`tool` run over the objects a few at a time (a process each costs more
+    than reading an object), side by side: [(objects, its output)]."""
+    batches = [objects[i::4] for i in range(4) if objects[i::4]]
+
+    def run(batch):
+        result = subprocess.run(tool + [o.obj for o in batch], capture_output=True, text=True)
+        if result.returncode != 0:
+            fail(f"{' '.join(tool)} failed: {result.stderr.strip()[:2000]}")
+        return result.stdout
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        return list(zip(batches, pool.map(run, batches)))
 
 
 def read_symbols(objects):
-    def nm(o):
-        return subprocess.run(["nm", "-P", "-g", o.obj], capture_output=True, text=True)
     present = [o for o in objects if os.path.exists(o.obj)]
-    with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
-        for o, result in zip(present, pool.map(nm, present)):
-            if result.returncode != 0:
-                fail(f"nm {o.obj} failed: {result.stderr.strip()}")
+    for batch, output in in_batches(["nm", "-P", "-g", "-A"], present):
+        by_path = {o.obj: o for o in batch}
+        for line in output.splitlines():
+            path, _, rest = line.partition(": ")
+            fields = rest.split()
+            if path not in by_path or len(fields) < 2:
                 continue
-            for line in result.stdout.splitlines():
-                fields = line.split()
-                if len(fields) < 2:
-                    continue
-                name, kind = fields[0], fields[1]
-                if kind in ("U", "w", "v"):
-                    o.needed.add(name)
-                elif kind != "N":
-                    o.defined[name] = kind not in ("W", "V")
+            name, kind, o = fields[0], fields[1], by_path[path]
+            if kind in ("U", "w", "v"):
+                o.needed.add(name)
+            elif kind != "N":
+                o.defined[name] = kind not in ("W", "V")
 
 
 def demangle(names):
@@ -409,8 +556,35 @@ def undeclared(folder, example, interface_folders, demangled_names):
 
 # ---- The rules ----
 
-def check_layers(objects):
+def check_links(targets, edges):
+    """The libraries' links: a layer of the core links only libraries of the
+    layers it may see; winding/, the back-ends, png/ and app/ link those they
+    may see and the core (whose code implements their interface). Link
+    flags that rebind symbols are refused everywhere."""
+    by_name = {t.name: t for t in targets}
+    for t in targets:
+        for flag in t.link_flags:
+            if any(f in flag for f in REBINDING_LINK_FLAGS):
+                fail(f"the target {t.name} links with {flag.strip()}: symbols rebound at link time escape the check")
+        if t.folder not in FOLDERS or (t.folder != GENERATED and t.folder.split("/")[0] not in PRODUCT_DIRS):
+            continue
+        sees = set(FOLDERS[t.folder][0]) | {t.folder}
+        if t.folder not in CORE + [GENERATED]:
+            sees |= set(CORE) | {ROUTINE, GENERATED}
+        for name in t.depends:
+            other = by_name.get(name)
+            if other is None or not other.kind.endswith("_LIBRARY") or other.folder is None or \
+                    other.folder == t.folder or (other.folder != GENERATED and other.folder not in FOLDERS):
+                continue
+            edges[(t.folder, other.folder)].append(f"{t.name} links {name}")
+            if other.folder not in sees:
+                fail(f"the target {t.name} ({t.folder}/) links {name} ({other.folder}/), which it may not see: "
+                     f"{t.folder}/ links only {', '.join(sorted(sees - {t.folder}))}")
+
+
+def check_layers(objects, targets):
     edges = collections.defaultdict(list)    # (from, to) -> [example]
+    check_links(targets, edges)
     # Includes.
     for o in objects:
         if o.folder not in FOLDERS:
@@ -523,6 +697,129 @@ def check_cycles(edges):
         fail(f"the folders form a cycle: {' -> '.join(cycle)}; every edge among {', '.join(part)}:\n    {inside}")
 
 
+# ---- Binding outside the folders' edges ----
+
+def check_rebinding(objects):
+    """What would bind a symbol past the edges the check sees: a weak
+    definition that a strong one of another folder replaces at link time,
+    symbols of the linker's --wrap, a lookup by name at run time."""
+    strong, weak = collections.defaultdict(set), collections.defaultdict(set)
+    for o in objects:
+        for name, is_strong in o.defined.items():
+            (strong if is_strong else weak)[name].add(o.folder)
+    replaced = sorted(name for name in weak if strong.get(name) and weak[name] - strong[name])
+    names = demangle(set(replaced) | {n for o in objects for n in o.needed | set(o.defined)
+                                      if n.startswith(("__wrap_", "__real_"))})
+    for name in replaced:
+        fail(f"{names[name]} is defined weakly in {', '.join(sorted(weak[name]))}/ and strongly in "
+             f"{', '.join(sorted(strong[name]))}/: the strong one replaces the weak one at link time")
+    for o in objects:
+        wrapped = sorted(names[n] for n in o.needed | set(o.defined) if n.startswith(("__wrap_", "__real_")))
+        if wrapped:
+            fail(f"{o.name()} needs or defines {', '.join(wrapped)}: symbols of the linker's --wrap")
+        looked_up = sorted(o.needed & RUNTIME_LOOKUPS)
+        if looked_up:
+            fail(f"{o.name()} needs {', '.join(looked_up)}: a symbol looked up by name at run time escapes the check")
+
+
+# ---- Test-only declarations ----
+
+def check_test_only(objects, others):
+    """No product header declares what only tests and tools use: a symbol a
+    product object defines that objects of tests/, tools/ or bench/ need,
+    that no product object needs, and whose name the product's sources use
+    nowhere but in its declaration and its definition. A rule the product
+    uses, declared so that tests can try it alone, is not test-only; nor is
+    what the folders made for tests and tools (FOR_TESTS_AND_TOOLS) define.
+    A test-only declaration belongs to the tests (tests/test_support.h)."""
+    needed_by_product = set().union(*(o.needed for o in objects))
+    users = collections.defaultdict(set)
+    for o in others:
+        for name in o.needed:
+            users[name].add(o.name())
+    candidates = {name: o for o in objects if o.folder not in FOR_TESTS_AND_TOOLS
+                  for name, is_strong in o.defined.items()
+                  if is_strong and name in users and name not in needed_by_product}
+    if not candidates:
+        return
+    words = product_words()
+    for name, demangled in sorted(demangle(set(candidates)).items()):
+        base = re.sub(r"<.*", "", re.sub(r"\(.*", "", demangled)).split("::")[-1]
+        declared = words[".h"].get(base, [])
+        if declared and len(declared) + len(words[".cpp"].get(base, [])) <= 2:
+            fail(f"{', '.join(relative(h) for h in declared)} declares {demangled} ({candidates[name].name()}), "
+                 f"which only {', '.join(sorted(users[name]))} use: a test-only declaration belongs to "
+                 f"tests/ (test_support.h)")
+
+
+@functools.lru_cache(maxsize=None)
+def product_text(path):
+    with open(path) as f:
+        return strip_comments(f.read())
+
+
+def product_words():
+    """For each word of the product's sources (comments and strings left
+    out): the files it occurs in, once per occurrence, headers and sources
+    apart."""
+    words = {".h": collections.defaultdict(list), ".cpp": collections.defaultdict(list)}
+    for folder in PRODUCT_DIRS:
+        for path in files_under(os.path.join(ROOT, folder), SOURCE_SUFFIXES):
+            for word in re.findall(r"\w+", product_text(path)):
+                words[os.path.splitext(path)[1]][word].append(path)
+    return words
+
+
+# ---- Static initialisation ----
+
+# What the code run at static initialisation may refer to: registering a
+# destructor to run at exit, and the sanitizers' own start-up.
+STARTUP_ALLOWED = re.compile(r"(__cxa_atexit|__dso_handle|.*::~.*|(__asan_|__tsan_|__ubsan_|__sanitizer_|__odr_asan).*)$")
+STARTUP_DATA = (".bss", ".data", ".rodata", ".LC", ".tbss", ".tdata")
+
+
+def check_static_initialisation(objects):
+    """Nothing is bound during static initialisation in the core, the
+    routine and the font: the start-up code of their objects (.text.startup,
+    where the compiler puts each file's dynamic initialisation and every
+    function of .init_array) refers to nothing but the object's own data,
+    __cxa_atexit with a destructor, and the sanitizers' own start-up; and
+    .init_array points only there (.ctors and .preinit_array not at all)."""
+    scope = [o for o in objects if o.folder in CORE + ["winding", GENERATED] and os.path.exists(o.obj)]
+
+    found = {}
+    for batch, output in in_batches(["readelf", "-S", "-W"], scope):
+        for o, part in zip(batch, re.split(r"^File: ", output, flags=re.M)[1:]):
+            found[o] = re.findall(r"\]\s+(\.(?:init_array|ctors|preinit_array|text\.startup)\S*)", part)
+    starting = [o for o in scope if any(not n.startswith(".text") for n in found.get(o, []))]
+    names = sorted({n for o in starting for n in found[o]})
+    for batch, output in in_batches(["objdump", "-r", "-C"] + [a for n in names for a in ("-j", n)], starting):
+        parts = re.split(r"^\S.*:\s+file format .*$", output, flags=re.M)[1:]
+        for o, text in zip(batch, parts):
+            wrong = set()
+            for block in re.split(r"RELOCATION RECORDS FOR ", text)[1:]:
+                section = block[1:block.index("]")]
+                for line in block.splitlines()[2:]:
+                    fields = line.split(None, 2)
+                    if len(fields) < 3:
+                        continue
+                    target = re.sub(r"[-+]0x[0-9a-f]+$", "", fields[2]).strip()
+                    if section.startswith(".text.startup"):
+                        ok = STARTUP_ALLOWED.match(target) or target.startswith(STARTUP_DATA)
+                    elif section.startswith(".init_array"):
+                        ok = target.startswith((".text.startup", "_GLOBAL__sub_I_", "_sub_I_"))
+                    else:
+                        ok = False
+                    if not ok:
+                        wrong.add(f"{target} ({section})")
+            if any(n.startswith((".ctors", ".preinit_array")) for n in found[o]):
+                wrong.add(".ctors or .preinit_array")
+            if wrong:
+                fail(f"{o.name()} runs code during static initialisation that refers to "
+                     f"{', '.join(sorted(wrong))}: a part's start state must be constant (constinit), "
+                     f"what it needs made by its renew_... function or on first use")
+
+
 # ---- The sources themselves ----
 
 def file_scope_statements(text):
@@ -575,14 +872,6 @@ def check_state_aliases():
                      f"({relative(owner[match.group(2)])}): {' '.join(statement.split())}")
 
 
-def check_test_hooks():
-    pattern = re.compile(r"\b(" + "|".join(TEST_HOOKS) + r")\s*\(")
-    for folder in PRODUCT_DIRS:
-        for path in files_under(os.path.join(ROOT, folder), (".h",)):
-            for name in sorted(set(pattern.findall(strip_comments(open(path).read())))):
-                fail(f"{relative(path)} declares {name}, which only tests use (tests/test_support.h)")
-
-
 def check_folder_sizes():
     code_folders = 0
     for folder in PRODUCT_DIRS:
@@ -604,15 +893,20 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
-    build, objects = product_objects(sys.argv[1])
+    build, objects, others = product_objects(sys.argv[1])
     if not objects:
         fail(f"no object of the product in {sys.argv[1]}")
+    targets = read_targets(build)
+    for folder in backend_folders(targets):
+        FOLDERS[folder] = (CONTRACT, CONTRACT)
     read_includes(build, objects)
-    read_symbols(objects)
+    read_symbols(objects + others)
     if not failures:    # judged only on a complete, current build
-        check_layers(objects)
+        check_layers(objects, targets)
+        check_rebinding(objects)
+        check_test_only(objects, others)
+        check_static_initialisation(objects)
     check_state_aliases()
-    check_test_hooks()
     check_folder_sizes()
     for message in failures:
         print("FAIL:", message)
