@@ -17,8 +17,9 @@ data).
    a "routine/../../" detour, with angle brackets or an absolute path lands
    in the same list, as does a header nothing needs a symbol of.
  - Symbols. `nm -P -g` of every object of the product gives what each
-   needs (U) and what each defines. A needed symbol that another folder of
-   the product defines is an edge of that folder to the other. A layer of
+   needs (U, and weak: w, v) and what each defines (strong or weak). A
+   needed symbol that another folder of the product defines (strongly, or
+   else weakly) is an edge of that folder to the other. A layer of
    the core, png/ and app/ may need only what a folder they may see
    defines. winding/ and the back-ends (x11/, headless/) may need only what
    their interface declares (winding/: screen/routine/include/routine/; a
@@ -36,14 +37,42 @@ data).
    hand, or reached through a header it may not read. A name the probe
    cannot spell (rare: a lambda, an anonymous namespace) is looked up as a
    word in the allowed headers, comments stripped.
- - No cycle. The folders of the product with both kinds of edges (includes
-   and needed symbols) form no cycle; a cycle is printed, then every edge
-   among the folders it joins, each with an example.
+ - Links. CMake's file API (codemodel v2, asked for under
+   BUILD/.cmake/api/v1/query/; a build folder that has no answer yet is
+   configured once more to get one) gives each target's links, with those
+   the libraries it links bring, and its include roots. A library of a
+   layer of the core links only libraries of layers it may see; winding/,
+   the back-ends, png/ and app/ those they may see and the core. A back-end
+   is any product folder whose target has backend/ and platform/ as its
+   only include roots of the core; no table names it. A library's
+   INTERFACE-only link is seen only in the targets that link the library.
+ - No cycle. The folders of the product with every kind of edge (includes,
+   needed symbols, links) form no cycle; a cycle is printed, then every
+   edge among the folders it joins, each with an example.
+ - Binding past the edges: a symbol defined weakly in one folder and
+   strongly in another (the strong one wins at link time), symbols of the
+   linker's --wrap (__wrap_, __real_), --wrap or --defsym in any target's
+   link flags, a product object that needs dlsym or dlopen, a file a
+   product object reads from outside the project's folders and the system's
+   (a copy of a header in the build folder), a generated source the check
+   does not know (GENERATED_SOURCES).
+ - Test-only declarations: a symbol a product object defines that tests,
+   tools or benchmarks need, that no product object needs, and whose name
+   the product's sources use only in its declaration and its definition,
+   may not be declared in a product header (check_test_only).
+ - Static initialisation: the objects of the core, the routine and the
+   font run no code before main but registering destructors at exit (the
+   relocations of .text.startup and .init_array, objdump).
  - Besides: no file-scope reference is bound to a file-scope reference or
    a state accessor of another file (their order of initialisation is not
-   defined); no product header declares the resets and counters that only
-   tests use; no product folder holds more than 24 source files; screen/
+   defined); no product folder holds more than 24 source files; screen/
    holds at least 8 folders of code and itself at most 2 files.
+
+Not read: what a symbol's code does once bound (a function pointer or a
+virtual call handed over at run time is one edge, at the hand-over), a
+name built at run time other than through dlsym/dlopen, a build made with
+flags other than those of compile_commands.json, the contents of the
+system's files, and a hand-written declaration in a test.
 
 Usage: check_layers.py BUILD/compile_commands.json
 Prints every breach and exits 1 when there is one.
@@ -248,6 +277,13 @@ def codemodel_reply(build):
         return os.path.join(api, "reply"), json.load(f)
 
 
+def cmake_of(build):
+    """The cmake that configured the build folder."""
+    with open(os.path.join(build, "CMakeCache.txt")) as f:
+        found = re.search(r"^CMAKE_COMMAND:INTERNAL=(.*)$", f.read(), flags=re.M)
+    return found.group(1) if found else "cmake"
+
+
 def read_targets(build):
     """Every target of the build with its folder, include roots, links and
     link flags (CMake's file API, codemodel v2). A build folder without an
@@ -257,7 +293,7 @@ def read_targets(build):
         query = os.path.join(build, ".cmake", "api", "v1", "query", QUERY_CLIENT)
         os.makedirs(query, exist_ok=True)
         open(os.path.join(query, "codemodel-v2"), "a").close()
-        result = subprocess.run(["cmake", build], capture_output=True, text=True)
+        result = subprocess.run([cmake_of(build), build], capture_output=True, text=True)
         found = codemodel_reply(build) if result.returncode == 0 else None
         if found is None:
             fail(f"no description of the targets from CMake's file API in {build}: "
@@ -276,8 +312,10 @@ def read_targets(build):
             if "compileGroupIndex" not in source:
                 continue
             path = os.path.realpath(os.path.join(top, source["path"]))
-            folders.add(folder_of(path) or
-                        (GENERATED if os.path.relpath(path, build) in GENERATED_SOURCES else None))
+            made = os.path.relpath(path, build)
+            if made in GENERATED_SOURCES and GENERATED_SOURCES[made] != t["name"]:
+                fail(f"the target {t['name']} compiles {made}, which is {GENERATED_SOURCES[made]}'s")
+            folders.add(folder_of(path) or (GENERATED if made in GENERATED_SOURCES else None))
         graph = t.get("backtraceGraph", {"commands": [], "nodes": []})
 
         def command(dependency):
