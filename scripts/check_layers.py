@@ -37,15 +37,16 @@ data).
    hand, or reached through a header it may not read. A name the probe
    cannot spell (rare: a lambda, an anonymous namespace) is looked up as a
    word in the allowed headers, comments stripped.
- - Links. CMake's file API (codemodel v2, asked for under
-   BUILD/.cmake/api/v1/query/; a build folder that has no answer yet is
-   configured once more to get one) gives each target's links, with those
-   the libraries it links bring, and its include roots. A library of a
+ - Links. BUILD/link_graph.txt, written by every configure
+   (cmake/link_graph.cmake), holds each target's links as its CMakeLists
+   wrote them (PRIVATE, PUBLIC and INTERFACE; an INTERFACE library stands
+   for what it links; every target an item names counts, whatever
+   generator expression holds it) and its link options. A library of a
    layer of the core links only libraries of layers it may see; winding/,
-   the back-ends, png/ and app/ those they may see and the core. A back-end
-   is any product folder whose target has backend/ and platform/ as its
-   only include roots of the core; no table names it. A library's
-   INTERFACE-only link is seen only in the targets that link the library.
+   the back-ends, png/ and app/ those they may see and the core. A
+   back-end is any product folder whose objects are compiled with
+   backend/ and platform/ as their only include roots of the core
+   (compile_commands.json); no table names it.
  - No cycle. The folders of the product with every kind of edge (includes,
    needed symbols, links) form no cycle; a cycle is printed, then every
    edge among the folders it joins, each with an example.
@@ -228,6 +229,9 @@ def product_objects(commands_path):
         if made and os.path.relpath(source, build) not in GENERATED_SOURCES:
             fail(f"{os.path.relpath(source, build)}: a source the build makes for the product that the check "
                  f"does not know (GENERATED_SOURCES in {relative(__file__)})")
+        elif made and f"/CMakeFiles/{GENERATED_SOURCES[os.path.relpath(source, build)]}.dir/" not in obj:
+            fail(f"{os.path.relpath(source, build)} is compiled into {obj}, not into its own target "
+                 f"{GENERATED_SOURCES[os.path.relpath(source, build)]}")
         if in_product or made:
             objects.append(Obj(source, obj, directory, args))
         elif folder_of(source):
@@ -241,112 +245,84 @@ def product_objects(commands_path):
     return build, objects, others
 
 
-# ---- The build: its targets, from CMake's file API ----
-
-QUERY_CLIENT = "client-check_layers"
-NOT_LINKS = {"add_dependencies", "add_custom_command", "add_custom_target"}
-
+# ---- The build: its targets and their links ----
 
 class Target:
-    def __init__(self, name, kind, folder, includes, depends, link_flags):
+    def __init__(self, name, kind, folder, links, link_flags):
         self.name, self.kind, self.folder = name, kind, folder
-        self.includes = includes      # include roots, real paths
-        self.depends = depends        # the targets it links, with those they bring
-        self.link_flags = link_flags  # the flags of its link command (executables)
+        self.links = links            # the targets it links, an INTERFACE library by what it links
+        self.link_flags = link_flags  # its link options and flags, and the flags of every link
 
 
-def codemodel_reply(build):
-    """The codemodel CMake wrote for this check, or None. CMake answers a
-    query at its next run over the build folder; the query is made here
-    (not by the configure step, which CMake reads queries before)."""
-    api = os.path.join(build, ".cmake", "api", "v1")
-    query = os.path.join(api, "query", QUERY_CLIENT, "codemodel-v2")
-    indexes = sorted(n for n in os.listdir(os.path.join(api, "reply"))
-                     if n.startswith("index-") and n.endswith(".json")) \
-        if os.path.isdir(os.path.join(api, "reply")) else []
-    cache = os.path.join(build, "CMakeCache.txt")
-    if not os.path.exists(query) or not indexes or \
-            os.path.getmtime(os.path.join(api, "reply", indexes[-1])) < os.path.getmtime(cache):
-        return None
-    with open(os.path.join(api, "reply", indexes[-1])) as f:
-        index = json.load(f)
-    reply = index.get("reply", {}).get(QUERY_CLIENT, {}).get("codemodel-v2", {})
-    if "jsonFile" not in reply:
-        return None
-    with open(os.path.join(api, "reply", reply["jsonFile"])) as f:
-        return os.path.join(api, "reply"), json.load(f)
+def read_targets(build, objects):
+    """Every target of the build with its direct links and link flags, as
+    the CMakeLists wrote them (BUILD/link_graph.txt, cmake/link_graph.cmake);
+    a target's folder is that of its objects (CMakeFiles/NAME.dir/)."""
+    path = os.path.join(build, "link_graph.txt")
+    if not os.path.exists(path):
+        fail(f"no {path}: configure the build folder again (cmake {build}); cmake/link_graph.cmake writes it")
+        return []
+    kinds, items, flags = {}, collections.defaultdict(list), collections.defaultdict(list)
+    with open(path) as f:
+        for line in f:
+            parts = line.rstrip("\n").split("\t", 2)
+            if len(parts) == 3:
+                what, name, item = parts
+                if what == "target":
+                    kinds[name] = item
+                elif what == "link":
+                    items[name].append(item)
+                    if item.startswith("-"):
+                        flags[name].append(item)     # a flag given as a library
+                elif what == "flag":
+                    flags[name].append(item)
+    folders = collections.defaultdict(set)
+    for o in objects:
+        owner = re.search(r"/CMakeFiles/([^/]+)\.dir/", o.obj)
+        if owner:
+            folders[owner.group(1)].add(o.folder)
 
-
-def cmake_of(build):
-    """The cmake that configured the build folder."""
-    with open(os.path.join(build, "CMakeCache.txt")) as f:
-        found = re.search(r"^CMAKE_COMMAND:INTERNAL=(.*)$", f.read(), flags=re.M)
-    return found.group(1) if found else "cmake"
-
-
-def read_targets(build):
-    """Every target of the build with its folder, include roots, links and
-    link flags (CMake's file API, codemodel v2). A build folder without an
-    answer to the query (a fresh one) is configured once more to get it."""
-    found = codemodel_reply(build)
-    if found is None:
-        query = os.path.join(build, ".cmake", "api", "v1", "query", QUERY_CLIENT)
-        os.makedirs(query, exist_ok=True)
-        open(os.path.join(query, "codemodel-v2"), "a").close()
-        result = subprocess.run([cmake_of(build), build], capture_output=True, text=True)
-        found = codemodel_reply(build) if result.returncode == 0 else None
-        if found is None:
-            fail(f"no description of the targets from CMake's file API in {build}: "
-                 f"`cmake {build}` said:\n{result.stdout[-2000:]}{result.stderr[-2000:]}")
-            return []
-    reply, codemodel = found
-    top = codemodel["paths"]["source"]    # the sources' paths are relative to it
-    configuration = codemodel["configurations"][0]
-    names = {t["id"]: t["name"] for t in configuration["targets"]}
+    def linked(name, seen):
+        # Every target an item names, whatever generator expression holds it.
+        found = set()
+        for item in items.get(name, []):
+            for other in re.findall(r"[\w.+-]+", item):
+                if other in kinds and other not in seen:
+                    seen.add(other)
+                    found |= linked(other, seen) if kinds[other] == "INTERFACE_LIBRARY" else {other}
+        return found
     targets = []
-    for entry in configuration["targets"]:
-        with open(os.path.join(reply, entry["jsonFile"])) as f:
-            t = json.load(f)
-        folders = set()
-        for source in t.get("sources", []):
-            if "compileGroupIndex" not in source:
-                continue
-            path = os.path.realpath(os.path.join(top, source["path"]))
-            made = os.path.relpath(path, build)
-            if made in GENERATED_SOURCES and GENERATED_SOURCES[made] != t["name"]:
-                fail(f"the target {t['name']} compiles {made}, which is {GENERATED_SOURCES[made]}'s")
-            folders.add(folder_of(path) or (GENERATED if made in GENERATED_SOURCES else None))
-        graph = t.get("backtraceGraph", {"commands": [], "nodes": []})
-
-        def command(dependency):
-            if "backtrace" not in dependency:
-                return None
-            node = graph["nodes"][dependency["backtrace"]]
-            return graph["commands"][node["command"]] if "command" in node else None
-        depends = [names[d["id"]] for d in t.get("dependencies", []) if command(d) not in NOT_LINKS]
-        includes = {os.path.realpath(i["path"]) for group in t.get("compileGroups", [])
-                    for i in group.get("includes", [])}
-        flags = [f["fragment"] for f in t.get("link", {}).get("commandFragments", [])]
-        if len(folders) > 1:
-            fail(f"the target {t['name']} compiles sources of several folders: "
-                 f"{', '.join(sorted(str(f) for f in folders))}")
-        targets.append(Target(t["name"], t["type"], folders.pop() if len(folders) == 1 else None,
-                              includes, depends, flags))
+    for name, kind in kinds.items():
+        if len(folders[name]) > 1:
+            fail(f"the target {name} compiles sources of several folders: {', '.join(sorted(folders[name]))}")
+        targets.append(Target(name, kind, min(folders[name]) if folders[name] else None,
+                              linked(name, {name}), flags[name] + flags["-"]))
     return targets
 
 
-def backend_folders(targets):
-    """The product's back-ends: the folders whose target is compiled with
-    the contract's folders (backend/, platform/) as its only include roots
+def include_roots(o):
+    """The include roots of an object's compile command, real paths."""
+    roots, args = set(), o.args
+    for i, arg in enumerate(args):
+        for option in ("-I", "-isystem", "-iquote", "-idirafter"):
+            if arg == option and i + 1 < len(args):
+                roots.add(os.path.realpath(os.path.join(o.directory, args[i + 1])))
+            elif arg.startswith(option) and len(arg) > len(option) and option == "-I":
+                roots.add(os.path.realpath(os.path.join(o.directory, arg[2:])))
+    return roots
+
+
+def backend_folders(objects):
+    """The product's back-ends: the folders whose objects are compiled with
+    the contract's folders (backend/, platform/) as their only include roots
     of the core and the routine's interface."""
-    roots = {os.path.join(ROOT, f): f for f in CORE}
-    roots[os.path.join(ROOT, ROUTINE, "include")] = ROUTINE
-    found = set()
-    for t in targets:
-        if t.folder and t.folder.split("/")[0] in PRODUCT_DIRS and t.folder not in FOLDERS and \
-                {roots[i] for i in t.includes if i in roots} == set(CONTRACT):
-            found.add(t.folder)
-    return found
+    core_roots = {os.path.join(ROOT, f): f for f in CORE}
+    core_roots[os.path.join(ROOT, ROUTINE, "include")] = ROUTINE
+    seen = collections.defaultdict(set)
+    for o in objects:
+        if o.folder not in FOLDERS and o.folder.split("/")[0] in PRODUCT_DIRS:
+            seen[o.folder] |= {core_roots[r] for r in include_roots(o) if r in core_roots}
+    return {folder for folder, roots in seen.items() if roots == set(CONTRACT)}
 
 
 def parse_depfile(text):
@@ -609,7 +585,7 @@ def check_links(targets, edges):
         sees = set(FOLDERS[t.folder][0]) | {t.folder}
         if t.folder not in CORE + [GENERATED]:
             sees |= set(CORE) | {ROUTINE, GENERATED}
-        for name in t.depends:
+        for name in sorted(t.links):
             other = by_name.get(name)
             if other is None or not other.kind.endswith("_LIBRARY") or other.folder is None or \
                     other.folder == t.folder or (other.folder != GENERATED and other.folder not in FOLDERS):
@@ -934,8 +910,8 @@ def main():
     build, objects, others = product_objects(sys.argv[1])
     if not objects:
         fail(f"no object of the product in {sys.argv[1]}")
-    targets = read_targets(build)
-    for folder in backend_folders(targets):
+    targets = read_targets(build, objects)
+    for folder in backend_folders(objects):
         FOLDERS[folder] = (CONTRACT, CONTRACT)
     read_includes(build, objects)
     read_symbols(objects + others)
