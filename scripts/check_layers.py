@@ -296,7 +296,7 @@ def read_targets(build, objects):
         if len(folders[name]) > 1:
             fail(f"the target {name} compiles sources of several folders: {', '.join(sorted(folders[name]))}")
         targets.append(Target(name, kind, min(folders[name]) if folders[name] else None,
-                              linked(name, {name}), flags[name] + flags["-"]))
+                              linked(name, {name}), sorted(set(flags[name] + flags["-"]))))
     return targets
 
 
