@@ -60,7 +60,8 @@ data).
  - Test-only declarations: a symbol a product object defines that tests,
    tools or benchmarks need, that no product object needs, and whose name
    the product's sources use only in its declaration and its definition,
-   may not be declared in a product header (check_test_only).
+   may not be declared in a product header (check_test_only); headless/
+   and png/, made for tests and tools, are exempt.
  - Static initialisation: the objects of the core, the routine and the
    font run no code before main but registering destructors at exit (the
    relocations of .text.startup and .init_array, objdump).
@@ -71,9 +72,11 @@ data).
 
 Not read: what a symbol's code does once bound (a function pointer or a
 virtual call handed over at run time is one edge, at the hand-over), a
-name built at run time other than through dlsym/dlopen, a build made with
-flags other than those of compile_commands.json, the contents of the
-system's files, and a hand-written declaration in a test.
+name built at run time other than through dlsym/dlopen, a library named
+inside a raw linker flag, code run before main in the back-ends, png/ and
+app/, a build made with flags other than those of compile_commands.json,
+the contents of the system's files, and a hand-written declaration in a
+test.
 
 Usage: check_layers.py BUILD/compile_commands.json
 Prints every breach and exits 1 when there is one.
@@ -130,9 +133,9 @@ CONTRACT = [BACKEND, PLATFORM]
 # interface (which page/, handoffs/ and runtime/ implement); the process
 # entry sees the routine, the desktop back-end, the contract and runtime.h
 # (runtime_main). A back-end (x11/, headless/) is not listed: it is any
-# product folder whose target is compiled with backend/ and platform/ as its
-# only include roots of the core (backend_folders), and it sees and must
-# find declared in the contract alone.
+# product folder whose objects are compiled with backend/ and platform/ as
+# their only include roots of the core (backend_folders), and it sees and
+# must find declared in the contract alone.
 FOLDERS = {ROUTINE: ([], None), GENERATED: ([], None)}
 for _i, _layer in enumerate(CORE):
     FOLDERS[_layer] = (CORE[:_i] + [ROUTINE, GENERATED], None)
@@ -304,11 +307,10 @@ def include_roots(o):
     """The include roots of an object's compile command, real paths."""
     roots, args = set(), o.args
     for i, arg in enumerate(args):
-        for option in ("-I", "-isystem", "-iquote", "-idirafter"):
-            if arg == option and i + 1 < len(args):
-                roots.add(os.path.realpath(os.path.join(o.directory, args[i + 1])))
-            elif arg.startswith(option) and len(arg) > len(option) and option == "-I":
-                roots.add(os.path.realpath(os.path.join(o.directory, arg[2:])))
+        if arg in ("-I", "-isystem", "-iquote", "-idirafter") and i + 1 < len(args):
+            roots.add(os.path.realpath(os.path.join(o.directory, args[i + 1])))
+        elif arg.startswith("-I") and len(arg) > 2:
+            roots.add(os.path.realpath(os.path.join(o.directory, arg[2:])))
     return roots
 
 
