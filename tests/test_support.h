@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "headless.h"
+#include "keys.h"
 #include "page.h"
 #include "platform.h"
 #include "system_platform.h"
@@ -91,6 +93,16 @@ std::string keep_actual_page(const std::string& name);
 uint64_t frame_turn_count();
 // The last title the routine set ("" when none).
 std::string window_title();
+
+// Defined by the layers beside their state and used by the tests alone, so
+// declared here rather than in the product's headers (keep each in step
+// with its definition):
+// the number of temporary texts alive, and of all texts alive
+// (page/text_values.cpp);
+size_t temp_string_count();
+size_t text_count();
+// the keyboard's part of the run's state (page/keys.cpp).
+KeysState& keys_state();
 
 // ---- The page hold ----
 

@@ -7,7 +7,8 @@
 // (screen/x11/CMakeLists.txt, screen/headless/CMakeLists.txt), so no other
 // core header can be found from there by its name, and the layers' check
 // (scripts/check_layers.py) refuses any other spelling and a symbol the
-// contract does not declare.
+// contract does not declare. Being compiled so is what makes a folder a
+// back-end to the check: it has no table to add a new one to.
 //
 // The core calls the back-end (WindowBackend, handed to runtime_main by the
 // process entry, or to start_run by a back-end that runs the process its

@@ -5,8 +5,10 @@
 // own, all zero at the start of a run; the rest of its state in a struct
 // (PageState, PresentationState, ...), in its start state by its member
 // initialisers. Nothing is bound during static initialisation: every part is
-// constinit; what a part allocates is made by its renew_... function (the
-// start screen) or on first use (the texts' registry). A part whose destructor would free
+// constinit (the layers' check refuses code run before main in the core,
+// but for registering destructors); what a part allocates is made by its
+// renew_... function (the start screen) or on first use (the texts'
+// registry). A part whose destructor would free
 // something is held in a Lasting, never destroyed: no exit-time destructor
 // frees what another thread still uses while the process ends.
 //

@@ -26,6 +26,7 @@ namespace {
 constinit KeysState keys;
 }  // namespace
 
+// For the tests alone (declared in tests/test_support.h).
 KeysState& keys_state() { return keys; }
 
 void renew_keys()

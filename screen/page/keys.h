@@ -47,7 +47,6 @@ bool keyboard_key_down(const KeyEvent& event);
 struct KeysState {
     uint32_t wake_seen_by_last_read = 0;
 };
-KeysState& keys_state();
 
 // Empties the queue and renews the keyboard's part.
 void renew_keys();

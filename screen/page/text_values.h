@@ -1,17 +1,12 @@
 // Text values: the runtime's side. The texts and their operations are the
-// routine's (routine/text_values.h); here the counts that tests read
-// and the texts' part of a run's state. Program thread only.
+// routine's (routine/text_values.h); here the texts' part of a run's
+// state. Program thread only.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 
 #include "routine/text_values.h"
-
-// Number of temporaries alive (tests).
-size_t temp_string_count();
-// Number of texts alive, temporary or not (tests).
-size_t text_count();
 
 // The text values' part of the run's state (run_part.h): the registry of
 // the texts made in this run (made with the first of them), all freed when

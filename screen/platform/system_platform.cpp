@@ -14,7 +14,7 @@
 namespace {
 
 // The clock and the waits' deadlines are both CLOCK_MONOTONIC, counted from
-// the start of the process.
+// the clock's first reading in the process.
 timespec monotonic_now()
 {
     timespec t{};
@@ -22,20 +22,28 @@ timespec monotonic_now()
     return t;
 }
 
-const timespec process_start = monotonic_now();
+// Taken on first use, not during static initialisation: no code of the core
+// runs before main.
+const timespec& clock_zero()
+{
+    static const timespec start = monotonic_now();
+    return start;
+}
 
 int64_t ms_since_start(const timespec& t)
 {
-    const int64_t ns = (static_cast<int64_t>(t.tv_sec) - process_start.tv_sec) * 1000000000 +
-                       (static_cast<int64_t>(t.tv_nsec) - process_start.tv_nsec);
+    const timespec& start = clock_zero();
+    const int64_t ns = (static_cast<int64_t>(t.tv_sec) - start.tv_sec) * 1000000000 +
+                       (static_cast<int64_t>(t.tv_nsec) - start.tv_nsec);
     return ns / 1000000;
 }
 
 timespec at_ms_since_start(int64_t ms)
 {
-    int64_t ns = static_cast<int64_t>(process_start.tv_nsec) + (ms % 1000) * 1000000;
+    const timespec& start = clock_zero();
+    int64_t ns = static_cast<int64_t>(start.tv_nsec) + (ms % 1000) * 1000000;
     timespec t{};
-    t.tv_sec = process_start.tv_sec + static_cast<time_t>(ms / 1000 + ns / 1000000000);
+    t.tv_sec = start.tv_sec + static_cast<time_t>(ms / 1000 + ns / 1000000000);
     t.tv_nsec = static_cast<long>(ns % 1000000000);
     return t;
 }
