@@ -475,7 +475,9 @@ int run_window(int argc, char** argv)
         return 1;
     }
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
-    glutInitWindowSize(start_width, start_height);
+    // The start size, within a screen smaller than it.
+    ws.resize_asked = fit_within(Size{start_width, start_height}, screen_size());
+    glutInitWindowSize(ws.resize_asked.w, ws.resize_asked.h);
 
     // A title set while the window is being made is picked up right after.
     std::string title;
