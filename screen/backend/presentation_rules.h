@@ -38,6 +38,10 @@ Size aspect_rule(Size previous, Size client, float aspect);
 // the nearest pixel), no side below 1 pixel. A screen side below 1 sets no
 // limit.
 Size fit_within(Size size, Size screen);
+// The largest size of picture aspect `aspect` within `screen`, by the
+// aspect rule's own arithmetic (the letterbox's picture), no side below 1
+// pixel: where the rule's size does not fit the screen.
+Size largest_of_aspect(Size screen, float aspect);
 
 // Where the window goes after a frame was taken (in the window, no change
 // pending).

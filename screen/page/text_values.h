@@ -3,7 +3,6 @@
 // state. Program thread only.
 #pragma once
 
-#include <cstddef>
 #include <memory>
 
 #include "routine/text_values.h"

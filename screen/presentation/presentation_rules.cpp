@@ -63,6 +63,12 @@ Size fit_within(Size size, Size screen)
     return at_least_one_pixel(Size{scaled(w, screen.h, h), screen.h});
 }
 
+Size largest_of_aspect(Size screen, float aspect)
+{
+    const Destination most = letterbox(screen, aspect);
+    return at_least_one_pixel(Size{most.w, most.h});
+}
+
 FollowDecision follow_frame(int32_t scaling, Size previous_client, Size client, Size frame,
                             float last_set_ratio, bool frame_size_changed)
 {

@@ -21,14 +21,12 @@ FollowDecision WindowSizes::follow(int32_t scaling, Size frame_size)
         d.kind = FollowDecision::screen_resize;
         d.size = client;
     }
-    if (d.kind == FollowDecision::aspect_resize && fit_within(d.size, screen) != d.size) {
-        // The rule's size is beyond the screen (and its sides may have been
-        // cut to what a window can be): the largest size of the picture's
-        // aspect within the screen, by the rule's own arithmetic.
-        const Destination most = letterbox(screen, size_ratio(frame_size));
-        d.size = Size{most.w < 1 ? 1 : most.w, most.h < 1 ? 1 : most.h};
-    }
-    d.size = fit_within(d.size, screen);
+    // Beyond the screen: the aspect rule's size (whose sides may have been
+    // cut to what a window can be) gives way to the picture's aspect, any
+    // other size keeps its own ratio.
+    const Size fitted = fit_within(d.size, screen);
+    if (fitted != d.size)
+        d.size = d.kind == FollowDecision::aspect_resize ? largest_of_aspect(screen, size_ratio(frame_size)) : fitted;
     if (d.kind == FollowDecision::aspect_resize || d.kind == FollowDecision::screen_resize)
         last_set_ratio = size_ratio(d.size);
     return d;

@@ -100,8 +100,8 @@ void apply_title_if_changed()
 // ---------------------------------------------------------------------------
 // Redraw.
 
-// The screen's size, as the server last told it; no client area larger is
-// asked for (window_sizing.h).
+// The screen's size, as the server last told it (no server request): no
+// client area larger is asked for (window_sizing.h).
 Size screen_size()
 {
     return Size{glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT)};
@@ -109,7 +109,7 @@ Size screen_size()
 
 void ask_client_size(Size size, int retries = 0)
 {
-    size = fit_within(size, screen_size());
+    size = fit_within(size, ws.sizes.screen);
     if (size == ws.sizes.client && retries == 0) return;   // no report would come
     glutReshapeWindow(size.w, size.h);
     ws.glut_work_deferred = true;
@@ -209,6 +209,7 @@ void redraw(bool exposed)
     const Frame* frame = paused ? frames.on_display() : frames.take_newest();
     if (frame == nullptr) return;   // nothing built yet: the client area stays as it is
     const Size fs{frame->width, frame->height};
+    ws.sizes.screen = screen_size();
 
     // In the window, the window follows the frame.
     int32_t mode = presentation_mode();
@@ -221,12 +222,10 @@ void redraw(bool exposed)
         // last size is never lost.
         ws.size_report_since_redraw = ws.size_report_since_redraw || in.size_report_since_last;
     } else if (mode == mode_window && pending == mode_none) {
-        ws.sizes.screen = screen_size();
         const FollowDecision d = ws.sizes.follow(scaling, fs);
         if (d.kind != FollowDecision::keep) ask_client_size(d.size);
     } else if (ws.full_screen && pending == mode_none && !resize_still_outstanding()) {
         // Full screen made larger than the screen by another program.
-        ws.sizes.screen = screen_size();
         if (ws.sizes.client_beyond_screen()) ask_client_size(ws.sizes.screen);
     }
 
@@ -251,7 +250,6 @@ void redraw(bool exposed)
     // back within the screen above) is not drawn into: the software renderer
     // would hold buffers of its size, gigabytes for the largest, and one
     // image of it overruns what one X request can carry.
-    ws.sizes.screen = screen_size();
     if (ws.sizes.client_beyond_screen()) return;
     const Destination dest = picture_destination(ws.sizes.client, fs, mode, scaling, full_screen_smoothing());
     draw(*frame, dest);
@@ -357,7 +355,7 @@ void on_close()
     // Reached only if the close message got past the filter; freeglut then
     // destroys the window, and the process ends all the same.
     ws.window_gone = true;
-    x11_window_made(0);
+    x11_window_made(0);   // its errors from now on are not another program's doing
     request_close();
 }
 
@@ -365,7 +363,7 @@ void on_close()
 // DestroyNotify): nothing is left to draw into or to take keys from.
 void on_window_destroyed()
 {
-    if (!ws.window_gone) x11_window_destroyed();
+    if (!ws.window_gone) x11_window_gone();
 }
 
 // ---------------------------------------------------------------------------
@@ -476,7 +474,8 @@ int run_window(int argc, char** argv)
     }
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     // The start size, within a screen smaller than it.
-    ws.resize_asked = fit_within(Size{start_width, start_height}, screen_size());
+    ws.sizes.screen = screen_size();
+    ws.resize_asked = fit_within(Size{start_width, start_height}, ws.sizes.screen);
     glutInitWindowSize(ws.resize_asked.w, ws.resize_asked.h);
 
     // A title set while the window is being made is picked up right after.

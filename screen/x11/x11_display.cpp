@@ -17,9 +17,8 @@ namespace {
 
 std::atomic_flag ending = ATOMIC_FLAG_INIT;
 
-// The program's window (0 until it exists) and whether it was destroyed.
+// The program's window (0 until it exists, or once freeglut destroys it).
 std::atomic<unsigned long> program_window{0};
-std::atomic<bool> program_window_destroyed{false};
 
 // The connections of the message boxes open now (a box at a time, as a
 // rule; a few slots spare).
@@ -65,8 +64,7 @@ int request_refused(Display* display, XErrorEvent* error)
     const bool no_such_window = error->error_code == BadWindow || error->error_code == BadDrawable ||
                                 error->error_code >= FirstExtensionError;
     const unsigned long window = program_window.load();
-    if (window != 0 && (program_window_destroyed.load() || (no_such_window && error->resourceid == window)))
-        x11_window_gone();
+    if (window != 0 && no_such_window && error->resourceid == window) x11_window_gone();
     char name[160] = "";
     XGetErrorText(display, error->error_code, name, sizeof name);
     char line[256];
@@ -95,12 +93,6 @@ void x11_end_with_line(const char* what)
 }
 
 void x11_window_made(unsigned long window) { program_window.store(window); }
-
-void x11_window_destroyed()
-{
-    program_window_destroyed.store(true);
-    x11_window_gone();
-}
 
 void x11_window_gone() { x11_end_with_line("the window is gone: another program destroyed it"); }
 

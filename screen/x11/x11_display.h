@@ -28,14 +28,13 @@
 // program destroyed it (the line of x11_window_gone).
 void x11_threads_init();
 
-// The program's window, once it exists (main thread): an error that names
-// it, or any error after its DestroyNotify came, says that it is gone.
+// The program's window, once it exists (main thread; 0 when freeglut itself
+// destroys it): an error that names it as a window or drawable that does
+// not exist ends the process with the line of x11_window_gone.
 void x11_window_made(unsigned long window);
-// The DestroyNotify of the program's window, not of the program's own
-// making: ends the process with the line of x11_window_gone.
-[[noreturn]] void x11_window_destroyed();
 // Exit code 1 with the line "PROGRAM: the window is gone: another program
-// destroyed it".
+// destroyed it": the window's DestroyNotify (x11_event_filter.h), or an
+// error that names it.
 [[noreturn]] void x11_window_gone();
 
 // A message box's own connection, from its opening to its closing (the

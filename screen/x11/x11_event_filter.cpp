@@ -16,9 +16,10 @@ namespace {
 
 Atom wm_protocols_atom = None;
 Atom wm_delete_atom = None;
-Bool (*previous_proc)(Display*, XEvent*, xEvent*) = nullptr;
-Bool (*previous_expose_proc)(Display*, XEvent*, xEvent*) = nullptr;
-Bool (*previous_destroy_proc)(Display*, XEvent*, xEvent*) = nullptr;
+using WireProc = Bool (*)(Display*, XEvent*, xEvent*);
+WireProc previous_proc = nullptr;
+WireProc previous_expose_proc = nullptr;
+WireProc previous_destroy_proc = nullptr;
 bool expose_seen = false;   // main thread only: the hook runs where events are read
 Window watched_window = None;
 void (*window_destroyed)() = nullptr;
@@ -49,6 +50,17 @@ Bool note_destroy(Display* display, XEvent* event, xEvent* wire)
     return keep;
 }
 
+// Puts `proc` in front of Xlib's conversion of the events of `type`, which
+// it calls first (`previous`). Where Xlib had none to call, Xlib's own is
+// put back and false returned.
+bool hook(Display* display, int type, WireProc proc, WireProc& previous)
+{
+    previous = XESetWireToEvent(display, type, proc);
+    if (previous != nullptr) return true;
+    XESetWireToEvent(display, type, nullptr);
+    return false;
+}
+
 }  // namespace
 
 bool take_expose_seen()
@@ -64,25 +76,10 @@ bool install_event_filter(void (*on_window_destroyed)())
     if (display == nullptr || previous_proc != nullptr) return false;
     wm_protocols_atom = XInternAtom(display, "WM_PROTOCOLS", False);
     wm_delete_atom = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    auto* previous = XESetWireToEvent(display, ClientMessage, filter_client_message);
-    if (previous == nullptr) {
-        XESetWireToEvent(display, ClientMessage, nullptr);   // back to Xlib's own
-        return false;
-    }
-    previous_proc = previous;
-    auto* previous_expose = XESetWireToEvent(display, Expose, note_expose);
-    if (previous_expose != nullptr) {
-        previous_expose_proc = previous_expose;
-    } else {
-        XESetWireToEvent(display, Expose, nullptr);
-    }
+    if (!hook(display, ClientMessage, filter_client_message, previous_proc)) return false;
+    hook(display, Expose, note_expose, previous_expose_proc);
     watched_window = glXGetCurrentDrawable();
     window_destroyed = on_window_destroyed;
-    auto* previous_destroy = XESetWireToEvent(display, DestroyNotify, note_destroy);
-    if (previous_destroy != nullptr) {
-        previous_destroy_proc = previous_destroy;
-    } else {
-        XESetWireToEvent(display, DestroyNotify, nullptr);
-    }
+    hook(display, DestroyNotify, note_destroy, previous_destroy_proc);
     return true;
 }

@@ -557,6 +557,16 @@ int pointer(Display* dpy, Window w, int x, int y, int button)
     return exit_ok;
 }
 
+// Requests of ours, answered: exit_failed when the server refused one.
+template <typename Request>
+int answered(Display* dpy, Request request)
+{
+    x_error_seen = false;
+    request();
+    XSync(dpy, False);
+    return x_error_seen ? exit_failed : exit_ok;
+}
+
 int close_window(Display* dpy, Window w)
 {
     XEvent event;
@@ -567,26 +577,13 @@ int close_window(Display* dpy, Window w)
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
-    x_error_seen = false;
-    XSendEvent(dpy, w, False, NoEventMask, &event);
-    XSync(dpy, False);
-    return x_error_seen ? exit_failed : exit_ok;
+    return answered(dpy, [&] { XSendEvent(dpy, w, False, NoEventMask, &event); });
 }
 
 int resize_window(Display* dpy, Window w, int width, int height)
 {
-    x_error_seen = false;
-    XResizeWindow(dpy, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    XSync(dpy, False);
-    return x_error_seen ? exit_failed : exit_ok;
-}
-
-int destroy_window(Display* dpy, Window w)
-{
-    x_error_seen = false;
-    XDestroyWindow(dpy, w);
-    XSync(dpy, False);
-    return x_error_seen ? exit_failed : exit_ok;
+    return answered(dpy,
+                    [&] { XResizeWindow(dpy, w, static_cast<unsigned>(width), static_cast<unsigned>(height)); });
 }
 
 int flap_window(Display* dpy, Window w, long for_ms)
@@ -607,10 +604,7 @@ int flap_window(Display* dpy, Window w, long for_ms)
 
 int place_window(Display* dpy, Window w, int x, int y)
 {
-    x_error_seen = false;
-    XMoveWindow(dpy, w, x, y);
-    XSync(dpy, False);
-    return x_error_seen ? exit_failed : exit_ok;
+    return answered(dpy, [&] { XMoveWindow(dpy, w, x, y); });
 }
 
 // An override-redirect window of a colour the page's palette does not have,
@@ -645,11 +639,10 @@ int cover_window(Display* dpy, Window w, long hold_ms)
 
 int focus_window(Display* dpy, Window w)
 {
-    x_error_seen = false;
-    XRaiseWindow(dpy, w);
-    XSetInputFocus(dpy, w, RevertToParent, CurrentTime);
-    XSync(dpy, False);
-    return x_error_seen ? exit_failed : exit_ok;
+    return answered(dpy, [&] {
+        XRaiseWindow(dpy, w);
+        XSetInputFocus(dpy, w, RevertToParent, CurrentTime);
+    });
 }
 
 // A window manager holds the substructure redirect of the root window. The
@@ -799,7 +792,7 @@ int run(Display* dpy, const std::string& command, std::vector<std::string> args)
         if (numbers[0] < 0) return exit_usage;
         return cover_window(dpy, w, numbers[0]);
     }
-    if (command == "destroy" && want(0)) return destroy_window(dpy, w);
+    if (command == "destroy" && want(0)) return answered(dpy, [&] { XDestroyWindow(dpy, w); });
     if (command == "flap" && want(1)) {
         if (numbers[0] < 0) return exit_usage;
         return flap_window(dpy, w, numbers[0]);
